@@ -1,0 +1,41 @@
+// Pixel buffers as every drawing call of the layer sees them.
+//
+// A PixelView borrows memory it does not own: rows top-down, `stride` bytes apart, each pixel
+// stored blue, green, red (and a fourth unused byte in the 32-bit form), as a Windows
+// device-independent bitmap stores them. Programs keep their own buffers (a game's surface, a
+// back buffer) and hand the layer a view to draw text into or to present.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+enum class PixelFormat : std::uint8_t {
+  Bgr24,   // 3 bytes a pixel: B, G, R
+  Bgrx32,  // 4 bytes a pixel: B, G, R, unused
+};
+
+constexpr int BytesPerPixel(PixelFormat f) { return f == PixelFormat::Bgr24 ? 3 : 4; }
+
+struct PixelView {
+  std::uint8_t* data = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // bytes from one row to the next
+  PixelFormat format = PixelFormat::Bgr24;
+
+  std::uint8_t* Row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
+  std::uint8_t* At(int x, int y) const { return Row(y) + x * BytesPerPixel(format); }
+};
+
+// A colour in the layout of a Windows COLORREF: (blue << 16) | (green << 8) | red.
+using Rgb = std::uint32_t;
+constexpr Rgb MakeRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return Rgb{r} | (Rgb{g} << 8) | (Rgb{b} << 16);
+}
+constexpr std::uint8_t RedOf(Rgb c) { return static_cast<std::uint8_t>(c); }
+constexpr std::uint8_t GreenOf(Rgb c) { return static_cast<std::uint8_t>(c >> 8); }
+constexpr std::uint8_t BlueOf(Rgb c) { return static_cast<std::uint8_t>(c >> 16); }
+
+}  // namespace platform
