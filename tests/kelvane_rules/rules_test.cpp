@@ -777,6 +777,7 @@ TEST(Pause, HoldingEnterPausesAndResumesEveryTenTicks) {
   }
   EXPECT_EQ(seen, std::string(10, 'P') + std::string(10, '-') + std::string(10, 'P') +
                       std::string(10, '-'));
+  EXPECT_EQ(g.paint.Count("FrameResume"), 2);
 }
 
 TEST(Pause, ScreenDarkensInEightStepsThenOnceMore) {
