@@ -1,16 +1,11 @@
 #include "art.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 
 #include "imgfile_writer.h"
+#include "platform/text.h"
 
 namespace kelvane::assets {
 
@@ -193,16 +188,22 @@ void Canvas::Draw(const Canvas& src, int x, int y) {
     for (int i = 0; i < src.w_; ++i) Set(x + i, y + j, src.Get(i, j));
 }
 
-Canvas::Pixels Canvas::ToPixels() const {
+Canvas::Pixels Canvas::ToPixels(bool dither) const {
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   Pixels out{w_, h_, std::vector<std::uint8_t>(static_cast<std::size_t>(w_) * h_ * 3)};
-  const auto channel = [](float v) {
-    return Representable(static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
-  };
-  for (std::size_t i = 0; i < px_.size(); ++i) {
-    out.bgr[3 * i] = channel(px_[i].b);
-    out.bgr[3 * i + 1] = channel(px_[i].g);
-    out.bgr[3 * i + 2] = channel(px_[i].r);
-  }
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) {
+      // Within -3.75..+3.3 a value the format keeps rounds back to itself.
+      const float offset = dither ? (kBayer[y & 3][x & 3] / 16.f - 0.5f) * 7.5f : 0.f;
+      const auto channel = [offset](float v) {
+        const float shifted = v >= 251.5f ? v : v + offset;
+        return Representable(static_cast<std::uint8_t>(std::clamp(std::lround(shifted), 0L, 255L)));
+      };
+      const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
+      out.bgr[3 * i] = channel(px_[i].b);
+      out.bgr[3 * i + 1] = channel(px_[i].g);
+      out.bgr[3 * i + 2] = channel(px_[i].r);
+    }
   return out;
 }
 
@@ -210,112 +211,49 @@ Canvas::Pixels Canvas::ToPixels() const {
 
 namespace {
 
-// Next code point of UTF-8 text; advances i. Malformed bytes come out as U+FFFD.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i++]);
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  char32_t c = extra == 3 ? b & 7 : extra == 2 ? b & 15 : extra == 1 ? b & 31 : b;
-  if (b >= 0x80 && extra == 0) return 0xFFFD;
-  for (; extra > 0; --extra) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return c;
-}
-
-std::string FindFontFile(const char* family) {
-  std::string file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-    FcChar8* path = nullptr;
-    FcChar8* found = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
-        std::string_view(reinterpret_cast<char*>(found)).starts_with("IPA") &&
-        FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-      file = reinterpret_cast<char*>(path);
-    }
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return file;
+// Bytes in the UTF-8 sequence a lead byte opens (1 for a stray continuation byte).
+std::size_t SequenceLength(unsigned char b) {
+  return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
 }
 
 }  // namespace
 
+// Glyphs come from the platform layer's text engine, drawn white on black: the red channel of
+// the result is the coverage.
 struct TextEngine::Impl {
-  FT_Library library = nullptr;
-  std::map<Face, FT_Face> faces;
-
-  ~Impl() {
-    for (auto& [k, f] : faces) FT_Done_Face(f);
-    if (library) FT_Done_FreeType(library);
-    FcFini();
-  }
-
-  // Lays out one line; for each glyph calls put(bitmap, left, top) with the pen position.
-  template <class Put>
-  int Layout(Face face, int pixels, bool bold, std::string_view text, Put&& put) {
-    FT_Face f = faces.at(face);
-    FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixels));
-    const int embolden = bold ? std::max(1, pixels / 20) : 0;
-    int pen = 0;
-    for (std::size_t i = 0; i < text.size();) {
-      const char32_t c = NextCodePoint(text, i);
-      if (FT_Load_Char(f, c, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) continue;
-      if (embolden) FT_Outline_Embolden(&f->glyph->outline, embolden * 64);
-      if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
-      put(f->glyph->bitmap, pen + f->glyph->bitmap_left, f->glyph->bitmap_top);
-      pen += static_cast<int>(f->glyph->advance.x >> 6) + embolden;
-    }
-    return pen;
+  platform::Font Open(Face face, int pixels, bool bold) {
+    platform::FontSpec spec;
+    spec.face = face == Face::Gothic ? "ＭＳ ゴシック" : "ＭＳ Ｐゴシック";
+    spec.height = -pixels;  // the em height
+    spec.weight = bold ? 700 : 400;
+    return platform::OpenFont(spec);
   }
 };
 
-TextEngine::TextEngine() : impl_(std::make_unique<Impl>()) {
-  if (FT_Init_FreeType(&impl_->library) != 0) {
-    std::fprintf(stderr, "text: FreeType cannot start\n");
-    return;
-  }
-  const std::pair<Face, const char*> wanted[] = {{Face::Gothic, "IPAGothic"}, {Face::PGothic, "IPAPGothic"}};
-  for (auto [face, family] : wanted) {
-    const std::string file = FindFontFile(family);
-    FT_Face f = nullptr;
-    if (file.empty() || FT_New_Face(impl_->library, file.c_str(), 0, &f) != 0) {
-      std::fprintf(stderr, "text: no font for %s (install fonts-ipafont-gothic)\n", family);
-      continue;
-    }
-    impl_->faces[face] = f;
-  }
-}
-
+TextEngine::TextEngine() : impl_(std::make_unique<Impl>()) {}
 TextEngine::~TextEngine() = default;
 
-bool TextEngine::Ready() const { return impl_->faces.size() == 2; }
+bool TextEngine::Ready() const {
+  return impl_->Open(Face::Gothic, 16, false).Valid() && impl_->Open(Face::PGothic, 16, false).Valid();
+}
 
 TextRun TextEngine::Render(Face face, int pixels, bool bold, std::string_view utf8) {
-  FT_Face f = impl_->faces.at(face);
-  FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixels));
-  const int ascent = static_cast<int>(f->size->metrics.ascender >> 6);
-  const int height = ascent - static_cast<int>(f->size->metrics.descender >> 6);
-  const int width = Measure(face, pixels, bold, utf8) + pixels / 4 + 2;
-  TextRun run{Mask{width, height, std::vector<float>(static_cast<std::size_t>(width) * height, 0.f)}, ascent, 0};
-  run.advance = impl_->Layout(face, pixels, bold, utf8, [&](const FT_Bitmap& bm, int left, int top) {
-    for (unsigned y = 0; y < bm.rows; ++y)
-      for (unsigned x = 0; x < bm.width; ++x) {
-        const int mx = left + static_cast<int>(x), my = ascent - top + static_cast<int>(y);
-        if (mx < 0 || my < 0 || mx >= width || my >= height) continue;
-        float& a = run.mask.a[static_cast<std::size_t>(my) * width + mx];
-        a = std::max(a, bm.buffer[y * bm.pitch + x] / 255.f);
-      }
-  });
+  const platform::Font font = impl_->Open(face, pixels, bold);
+  const platform::Size size = platform::MeasureText(font, utf8);
+  // Room to the right for glyphs that reach past their advance (italic-like overhangs, bold).
+  const int width = size.width + pixels / 4 + 2, height = std::max(size.height, 1);
+  std::vector<std::uint8_t> bgr(static_cast<std::size_t>(width) * height * 3, 0);
+  const platform::PixelView view{bgr.data(), width, height, width * 3, platform::PixelFormat::Bgr24};
+  TextRun run;
+  run.advance = platform::DrawText(view, font, 0, 0, utf8, platform::TextStyle{platform::MakeRgb(255, 255, 255)});
+  run.ascent = font.Metrics().ascent;
+  run.mask = Mask{width, height, std::vector<float>(static_cast<std::size_t>(width) * height)};
+  for (std::size_t i = 0; i < run.mask.a.size(); ++i) run.mask.a[i] = bgr[3 * i + 2] / 255.f;
   return run;
 }
 
 int TextEngine::Measure(Face face, int pixels, bool bold, std::string_view utf8) {
-  return impl_->Layout(face, pixels, bold, utf8, [](const FT_Bitmap&, int, int) {});
+  return platform::MeasureText(impl_->Open(face, pixels, bold), utf8).width;
 }
 
 std::vector<std::string> TextEngine::Wrap(Face face, int pixels, bool bold, std::string_view utf8,
@@ -334,7 +272,7 @@ std::vector<std::string> TextEngine::Wrap(Face face, int pixels, bool bold, std:
     if (isWordByte(i)) {
       while (i < utf8.size() && isWordByte(i)) ++i;
     } else {
-      NextCodePoint(utf8, i);
+      i = std::min(utf8.size(), i + SequenceLength(static_cast<unsigned char>(utf8[i])));
     }
     const std::string_view ch = utf8.substr(start, i - start);
     if (ch == "\n") {

@@ -65,8 +65,6 @@ class Canvas {
   // Copies another canvas at (x, y).
   void Draw(const Canvas& src, int x, int y);
 
-  // The picture as it will load: every channel rounded to a value the format keeps. Pixels
-  // at 255 in all three channels are the sprite key; shades meant to be drawn keep below it.
   struct Pixels {
     int width = 0, height = 0;
     std::vector<std::uint8_t> bgr;  // rows top-down, no padding
@@ -74,7 +72,11 @@ class Canvas {
       return {bgr.data(), width, height, width * 3, platform::PixelFormat::Bgr24};
     }
   };
-  Pixels ToPixels() const;
+  // The picture as it will load: every channel rounded to a value the format keeps. Pixels
+  // at 255 in all three channels are the sprite key; shades meant to be drawn keep below it.
+  // `dither` spreads the rounding of soft gradients over a 4 x 4 pattern so they show no
+  // bands; colours the format keeps exactly, and 252 and above, stay as they are.
+  Pixels ToPixels(bool dither = false) const;
 
  private:
   int w_, h_;
@@ -87,7 +89,7 @@ bool InPolygon(float px, float py, const std::vector<std::pair<float, float>>& p
 std::vector<std::pair<float, float>> StarPoints(float cx, float cy, float outer, float inner, int points,
                                                 float rotation = -1.5707964f);
 
-// Japanese text, rendered with FreeType from the IPA gothic fonts found through fontconfig.
+// Japanese text as coverage masks, from the platform layer's text engine (the IPA gothic fonts).
 enum class Face { Gothic, PGothic };
 struct TextRun {
   Mask mask;     // the line's coverage, one cell high
@@ -100,7 +102,7 @@ class TextEngine {
   ~TextEngine();
   TextEngine(const TextEngine&) = delete;
   TextEngine& operator=(const TextEngine&) = delete;
-  // False (with the reason on stderr) when no font could be opened.
+  // False (the layer says why on stderr) when no Japanese font could be opened.
   bool Ready() const;
   // One line of UTF-8 text at `pixels` em height.
   TextRun Render(Face face, int pixels, bool bold, std::string_view utf8);

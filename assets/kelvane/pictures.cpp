@@ -27,7 +27,7 @@ enum class Build { Net, Solo };
 
 constexpr Colour kWhite = Rgb8(255, 255, 255);
 constexpr Colour kNightTop = Rgb8(10, 14, 40), kNightMid = Rgb8(30, 22, 74), kNightLow = Rgb8(58, 28, 92);
-constexpr Colour kPanel = Rgb8(24, 28, 64);
+constexpr Colour kPanel = Rgb8(24, 32, 64);  // flat behind the markers: a colour kept exactly
 constexpr Colour kPanelEdge = Rgb8(96, 112, 208);
 constexpr Colour kGold = Rgb8(248, 208, 72);
 constexpr Colour kOrange = Rgb8(248, 136, 40);
@@ -133,7 +133,7 @@ void Sky(Canvas& c, std::uint32_t seed, float busy = 1.f) {
   for (int k = 0; k < static_cast<int>(26 * busy); ++k) {
     const int v = 1 + static_cast<int>(rnd.Next() * 4) % 4;
     const float s = 14 + rnd.Next() * 22, x = rnd.Next() * (c.Width() - s), y = rnd.Next() * (c.Height() - s);
-    const float a = 0.06f + rnd.Next() * 0.1f;
+    const float a = 0.05f + rnd.Next() * 0.08f;
     c.RoundRect(x, y, s, s, s * 0.2f, kBlock[v], a);
     c.RoundRect(x + 2, y + 2, s - 4, s * 0.35f, s * 0.15f, kWhite, a * 0.5f);
   }
@@ -252,8 +252,10 @@ void MenuButtons(Canvas& c, Text& t, const char* const labels[3]) {
     if (labels[i]) Button(c, t, kButtonLeft, kRows[i].top, kButtonRight - kButtonLeft, kRows[i].bottom - kRows[i].top, labels[i]);
 }
 
-void Save(const Canvas& c, const std::filesystem::path& path, bool& ok) {
-  Canvas::Pixels pixels = c.ToPixels();
+// Screens are dithered (their glows and gradients would band); the sprite sheet is not, so its
+// cells keep flat colours and its key stays exact.
+void Save(const Canvas& c, const std::filesystem::path& path, bool& ok, bool dither = true) {
+  Canvas::Pixels pixels = c.ToPixels(dither);
   if (!WriteImgFile(path.string(), pixels.View())) {
     std::fprintf(stderr, "make_pictures: cannot write %s\n", path.string().c_str());
     ok = false;
@@ -337,7 +339,6 @@ Canvas Now(Text& t) {
   // Below the screen: the mark, a small gold diamond on the band's colour.
   c.FillRect(0, kScreen, kScreen, kNowH - kScreen, kPanel);
   Canvas mark(kMarkW, kMarkH, kPanel);
-  mark.Paint(Soften(Padded(Mask{1, 1, {1.f}}, 0), 1), 0, 0, kPanel);
   const float cx = kMarkW / 2.f, cy = kMarkH / 2.f;
   mark.Disc(cx, cy, 9, kGold, 0.18f);
   mark.Polygon({{cx, cy - 11}, {cx + 7, cy}, {cx, cy + 11}, {cx - 7, cy}}, kGold);
@@ -421,13 +422,15 @@ Canvas Sheet(Text& t) {
   // Row 32: the frame plate (tiles the border and the top band; dark text reads on it) and
   // the warning tile of an overflow.
   {
-    c.FillRect(0, 32, kTile, kTile, Rgb8(176, 184, 208));
-    c.FillRect(0, 32, kTile, 1, Rgb8(208, 216, 236));
-    c.FillRect(0, 32, 1, kTile, Rgb8(200, 208, 230));
-    c.FillRect(0, 63, kTile, 1, Rgb8(136, 144, 176));
-    c.FillRect(31, 32, 1, kTile, Rgb8(144, 152, 184));
-    c.Polygon({{16, 40}, {24, 48}, {16, 56}, {8, 48}}, Rgb8(192, 200, 224));
-    c.Polygon({{16, 42}, {22, 48}, {16, 54}, {10, 48}}, Rgb8(168, 176, 204));
+    c.FillShapeShaded(0, 32, kTile, 64, [](float, float) { return true; }, [](float x, float y) {
+      // A brushed plate: faint diagonal grain that repeats every 32 pixels both ways.
+      const float grain = std::sin((x + y) * 3.14159265f / 8.f) * 0.5f + 0.5f;
+      return Mix(Rgb8(172, 180, 206), Rgb8(186, 194, 218), grain);
+    });
+    c.FillRect(0, 32, kTile, 1, Rgb8(204, 212, 232));
+    c.FillRect(0, 63, kTile, 1, Rgb8(150, 158, 188));
+    c.Disc(4, 36, 1.6f, Rgb8(144, 152, 184));
+    c.Disc(28, 60, 1.6f, Rgb8(208, 216, 236));
   }
   {
     c.FillRect(64, 32, kTile, kTile, Rgb8(120, 16, 24));
@@ -505,10 +508,15 @@ Canvas HelpControls(Text& t) {
   const int gx = kBodyX + 6, gy = y;
   for (int r = 0; r < 2; ++r)
     for (int col = 0; col < 6; ++col) DrawBlock(c, gx + col * 26, gy + r * 26, 26, kGroup[r][col]);
-  for (auto [col, r] : {std::pair{1, 0}, {2, 0}, {2, 1}, {3, 1}})
-    c.RoundRect(gx + col * 26 - 1, gy + r * 26 - 1, 28, 28, 6, kGold, 0.35f);
+  for (auto [col, r] : {std::pair{1, 0}, {2, 0}, {2, 1}, {3, 1}}) {
+    const int x = gx + col * 26, y2 = gy + r * 26;
+    c.FillRect(x, y2, 26, 2, kGold);
+    c.FillRect(x, y2 + 24, 26, 2, kGold);
+    c.FillRect(x, y2, 2, 26, kGold);
+    c.FillRect(x + 24, y2, 2, 26, kGold);
+  }
   t.Paragraph(c, gx + 6 * 26 + 16, gy + 2, kBodyW - 6 * 26 - 24,
-              "同じ色が たて・よこに 4つ以上 つながると消えて得点！", kBody, kLead, kInk);
+              "同じ色がたて・よこに4つ以上つながると消えて得点！", kBody, kLead, kInk);
   y = gy + 62;
   y = t.Paragraph(c, kBodyX, y, kBodyW, "ななめはつながりません。カーソルの下のマスが光ります。", kBody, kLead, kInk);
   y = t.Paragraph(c, kBodyX, y, kBodyW, "ボタンを押したままにすると、少しずつくり返し変わります。", kBody, kLead, kInk);
@@ -609,7 +617,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   Save(Now(t), out / "now.img", ok);
   Save(Title(t), out / "title.img", ok);
-  Save(Sheet(t), out / "obj.img", ok);
+  Save(Sheet(t), out / "obj.img", ok, false);
   Save(HelpControls(t), out / "image1.img", ok);
   Save(HelpChains(t), out / "image2.img", ok);
   Save(HelpRise(t, build), out / "image3.img", ok);
