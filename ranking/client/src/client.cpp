@@ -114,12 +114,12 @@ bool JobEnded(TimedJob& job) {
   return job.ended;
 }
 
-// Joins the left-behind workers that have ended; the others stay until they do.
-void ReapLeftBehind(RankingClientState& s) {
-  auto ended = std::stable_partition(s.LeftBehind.begin(), s.LeftBehind.end(),
-                                     [](LeftBehindWorker& w) { return !JobEnded(*w.job); });
-  for (auto it = ended; it != s.LeftBehind.end(); ++it) it->thread.join();
-  s.LeftBehind.erase(ended, s.LeftBehind.end());
+// Joins the workers that have ended; the others stay until they do.
+void ReapEnded(RankingClientState& s) {
+  auto ended = std::stable_partition(s.Unjoined.begin(), s.Unjoined.end(),
+                                     [](UnjoinedWorker& w) { return !JobEnded(*w.job); });
+  for (auto it = ended; it != s.Unjoined.end(); ++it) it->thread.join();
+  s.Unjoined.erase(ended, s.Unjoined.end());
 }
 
 std::chrono::milliseconds StepLimit(std::int32_t timeoutMs) { return std::chrono::milliseconds(std::max(timeoutMs, 0)); }
@@ -130,15 +130,16 @@ std::chrono::milliseconds StepLimit(std::int32_t timeoutMs) { return std::chrono
 bool RunTimedStep(RankingClientState& s, Direction direction, std::uint8_t* bytes, std::size_t n,
                   std::int32_t timeoutMs) {
   if (!s.Socket || n > proto::kSaveRequestSize) return false;
-  ReapLeftBehind(s);
-  auto job = std::make_shared<TimedJob>(direction, s.Socket, n);
-  if (direction == Direction::Send) std::memcpy(job->buffer.data(), bytes, n);
-
+  ReapEnded(s);
+  std::shared_ptr<TimedJob> job;
   std::thread worker;
   try {
+    job = std::make_shared<TimedJob>(direction, s.Socket, n);
+    s.Unjoined.reserve(s.Unjoined.size() + 1);  // so that keeping the thread below cannot throw
+    if (direction == Direction::Send) std::memcpy(job->buffer.data(), bytes, n);
     worker = std::thread(StepWorker, job);
-  } catch (const std::system_error&) {
-    return false;
+  } catch (const std::exception&) {
+    return false;  // no worker could be started: the step fails at once
   }
 
   bool ended = false;
@@ -148,13 +149,11 @@ bool RunTimedStep(RankingClientState& s, Direction direction, std::uint8_t* byte
     ended = job->endedCv.wait_for(lock, StepLimit(timeoutMs), [&] { return job->ended; });
     movedAll = job->movedAll;
   }
-  if (!ended) {
-    // The request's failure handling shuts the connection down, which ends this worker soon.
-    s.LeftBehind.push_back({std::move(job), std::move(worker)});
-    return false;
-  }
-  worker.join();
-  if (!movedAll) return false;
+  // Ended or not, the thread is joined later: at once it could still be on its way out, and a
+  // worker left behind by the time-out ends only when the request's failure handling shuts the
+  // connection down.
+  s.Unjoined.push_back({job, std::move(worker)});
+  if (!ended || !movedAll) return false;
   if (direction == Direction::Recv) std::memcpy(bytes, job->buffer.data(), n);
   return true;
 }
@@ -246,7 +245,7 @@ RankingClientState::~RankingClientState() {
   Disconnect(*this);
   // Every connection is shut down by now, so each worker still running ends at its next
   // send or receive; joining them here keeps any of them from outliving the module's code.
-  for (auto& w : LeftBehind) w.thread.join();
+  for (auto& w : Unjoined) w.thread.join();
 }
 
 RankingClientState& ClientState() { return g_state; }
@@ -259,12 +258,13 @@ std::string ServerAddressText(std::string_view fileContents) {
   return std::string(head.begin(), end);
 }
 
-bool ConnectServer(GameId gameId, std::int32_t timeoutMs) {
-  RankingClientState& s = g_state;
+namespace {
+
+bool Connect(RankingClientState& s, GameId gameId, std::int32_t timeoutMs) {
   if (s.Connected) return false;
   s.CurrentGameId = gameId;
   s.TimeoutMs = timeoutMs;
-  ReapLeftBehind(s);
+  ReapEnded(s);
 
   // Host names are not resolved; the numeric forms of the classic converter are accepted. A text
   // that does not convert fails here, before anything is sent anywhere.
@@ -278,10 +278,20 @@ bool ConnectServer(GameId gameId, std::int32_t timeoutMs) {
     s.Socket = std::make_shared<Connection>(*fd);
   } catch (const std::bad_alloc&) {
     ::close(*fd);
-    return false;
+    throw;
   }
   s.Connected = true;
   return true;
+}
+
+}  // namespace
+
+bool ConnectServer(GameId gameId, std::int32_t timeoutMs) {
+  try {
+    return Connect(g_state, gameId, timeoutMs);
+  } catch (const std::exception&) {
+    return false;  // out of memory: nothing is open
+  }
 }
 
 void DisconnectServer() { Disconnect(g_state); }

@@ -50,9 +50,11 @@ class Connection;
 // The record of one send or receive step, shared by the waiting caller and its worker.
 struct TimedJob;
 
-// A worker the caller stopped waiting for. Its connection has been shut down, so it ends at its
-// next send or receive; it is joined once it has, and at the latest when the state record ends.
-struct LeftBehindWorker {
+// A worker thread not joined yet: one that ended in time (joined at the next step, when it has
+// long exited, so the caller never waits for a thread's exit), or one the caller stopped waiting
+// for after a time-out (its connection is shut down by then, so it ends at its next send or
+// receive). Each is joined once it has ended, at the latest when the state record ends.
+struct UnjoinedWorker {
   std::shared_ptr<TimedJob> job;
   std::thread thread;
 };
@@ -71,7 +73,7 @@ struct RankingClientState {
   std::array<char, kEntryNameBytes> EntryName{};
   std::int32_t EntryScore = 0;
 
-  std::vector<LeftBehindWorker> LeftBehind;
+  std::vector<UnjoinedWorker> Unjoined;
 
   RankingClientState() = default;
   RankingClientState(const RankingClientState&) = delete;
