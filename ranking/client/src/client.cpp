@@ -124,11 +124,11 @@ void ReapEnded(RankingClientState& s) {
 
 std::chrono::milliseconds StepLimit(std::int32_t timeoutMs) { return std::chrono::milliseconds(std::max(timeoutMs, 0)); }
 
-// One timed step: the send or receive of `n` bytes runs on a worker thread of its own, and the
-// caller waits for it at most timeoutMs. True when the worker moved all n bytes in that time.
-// A worker that cannot be started fails the step at once.
-bool RunTimedStep(RankingClientState& s, Direction direction, std::uint8_t* bytes, std::size_t n,
-                  std::int32_t timeoutMs) {
+// One timed step: the send of `n` bytes from `out` or the receive of `n` bytes into `in` runs on
+// a worker thread of its own, and the caller waits for it at most timeoutMs. True when the
+// worker moved all n bytes in that time. A worker that cannot be started fails the step at once.
+bool RunTimedStep(RankingClientState& s, Direction direction, const std::uint8_t* out, std::uint8_t* in,
+                  std::size_t n, std::int32_t timeoutMs) {
   if (!s.Socket || n > proto::kSaveRequestSize) return false;
   ReapEnded(s);
   std::shared_ptr<TimedJob> job;
@@ -136,7 +136,7 @@ bool RunTimedStep(RankingClientState& s, Direction direction, std::uint8_t* byte
   try {
     job = std::make_shared<TimedJob>(direction, s.Socket, n);
     s.Unjoined.reserve(s.Unjoined.size() + 1);  // so that keeping the thread below cannot throw
-    if (direction == Direction::Send) std::memcpy(job->buffer.data(), bytes, n);
+    if (direction == Direction::Send) std::memcpy(job->buffer.data(), out, n);
     worker = std::thread(StepWorker, job);
   } catch (const std::exception&) {
     return false;  // no worker could be started: the step fails at once
@@ -154,16 +154,16 @@ bool RunTimedStep(RankingClientState& s, Direction direction, std::uint8_t* byte
   // connection down.
   s.Unjoined.push_back({job, std::move(worker)});
   if (!ended || !movedAll) return false;
-  if (direction == Direction::Recv) std::memcpy(bytes, job->buffer.data(), n);
+  if (direction == Direction::Recv) std::memcpy(in, job->buffer.data(), n);
   return true;
 }
 
 bool SendTimed(RankingClientState& s, std::int32_t n, const std::uint8_t* bytes, std::int32_t timeoutMs) {
-  return RunTimedStep(s, Direction::Send, const_cast<std::uint8_t*>(bytes), static_cast<std::size_t>(n), timeoutMs);
+  return RunTimedStep(s, Direction::Send, bytes, nullptr, static_cast<std::size_t>(n), timeoutMs);
 }
 
 bool RecvTimed(RankingClientState& s, std::int32_t n, std::uint8_t* bytes, std::int32_t timeoutMs) {
-  return RunTimedStep(s, Direction::Recv, bytes, static_cast<std::size_t>(n), timeoutMs);
+  return RunTimedStep(s, Direction::Recv, nullptr, bytes, static_cast<std::size_t>(n), timeoutMs);
 }
 
 void Disconnect(RankingClientState& s) {
@@ -272,6 +272,8 @@ bool Connect(RankingClientState& s, GameId gameId, std::int32_t timeoutMs) {
   in_addr address{};
   if (::inet_aton(text.c_str(), &address) == 0) return false;
 
+  // There is no sockets library to start or stop on this system, so the only failure left after
+  // the address is the connect itself (which also covers a socket that could not be made).
   const std::optional<int> fd = ConnectWithin(address, timeoutMs);
   if (!fd) return false;
   try {
