@@ -128,12 +128,19 @@ TEST_P(StopSignals, SaveEveryTableRestoreTheTerminalAndEnd) {
   }
 }
 
+std::string SignalCaseName(const ::testing::TestParamInfo<std::pair<int, ServerProcess::Input>>& info) {
+  const int sig = info.param.first;
+  return std::string(sig == SIGTERM ? "TERM" : sig == SIGHUP ? "HUP" : "INT") +
+         (info.param.second == ServerProcess::Input::Terminal ? "_terminal" : "_no_terminal");
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignals,
                          ::testing::Values(std::pair{SIGTERM, ServerProcess::Input::Terminal},
                                            std::pair{SIGHUP, ServerProcess::Input::Terminal},
                                            std::pair{SIGINT, ServerProcess::Input::Terminal},
                                            std::pair{SIGTERM, ServerProcess::Input::Null},
-                                           std::pair{SIGINT, ServerProcess::Input::Null}));
+                                           std::pair{SIGINT, ServerProcess::Input::Null}),
+                         SignalCaseName);
 
 TEST_F(DataFiles, KillDuringASaveLeavesTheOldFileOrTheNewOne) {
   constexpr int kEntries = 200000;
