@@ -244,7 +244,7 @@ class MessageBoxOverlay final : public Overlay {
   struct Button {
     std::string label;
     int id;
-    Rect rect;
+    Rect rect{};
   };
   int Hit(Point p) const {
     for (std::size_t i = 0; i < buttons_.size(); ++i)

@@ -766,14 +766,21 @@ int SystemImpl::RunOverlay(WindowImpl* host, Overlay& o) {
   host->dirty_ = true;
   // The nested pump: everything keeps being dispatched (posted, Paint, Timer for the owner);
   // input goes to the overlay through RouteInput.
+  // The overlay may finish without a message (a scripted answer), so the pump looks at Done
+  // after every wait instead of blocking in Get.
   while (!o.Done()) {
     if (!host->alive_) {
       o.ForceClose();
       break;
     }
     Message m;
-    if (!Get(m)) {
-      quit_ = static_cast<int>(m.code);  // the program's loop still has to see it
+    if (!Take(m, true)) {
+      PresentDirty();
+      backend_->Pump(UntilNextTimer());
+      continue;
+    }
+    if (m.kind == MessageKind::Quit) {
+      quit_ = static_cast<int>(m.code);  // the program's own loop still has to see it
       o.ForceClose();
       break;
     }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -98,8 +99,12 @@ std::string FindFile(TextEngine& e, const std::string& family) {
     FcResult result;
     FcPattern* match = FcFontMatch(nullptr, pat, &result);
     FcChar8* path = nullptr;
-    if (match && HasJapanese(match) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-      file = reinterpret_cast<const char*>(path);
+    if (match && HasJapanese(match) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      // Debian reaches the IPA fonts through alternatives links; name the real file.
+      std::error_code ec;
+      const auto real = std::filesystem::canonical(reinterpret_cast<const char*>(path), ec);
+      file = ec ? std::string(reinterpret_cast<const char*>(path)) : real.string();
+    }
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pat);
   }

@@ -83,13 +83,16 @@ class Headless final : public HeadlessBackend {
         return false;
       };
       // Directives, before or between the timed lines.
-      if (head == "clock" || head == "wall" || head == "limit") {
+      if (head == "clock" || head == "wall" || head == "limit" || head == "grace") {
         std::string v;
         words >> v;
         if (!ParseNumber(v, n)) return fail("expected a number");
         if (head == "clock") {
           if (n > 0xFFFFFFFFull) return fail("the clock is 32-bit");
           clockStart_ = static_cast<std::uint32_t>(n);
+        } else if (head == "grace") {
+          if (n > 600000) return fail("grace is at most 600000 ms");
+          config_.graceMs = static_cast<int>(n);
         } else if (head == "wall") {
           wallStart_ = static_cast<std::int64_t>(n);
         } else {

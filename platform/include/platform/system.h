@@ -67,7 +67,7 @@ struct Message {
 struct MenuItem {
   std::string text;                // empty text with id 0: a separator
   std::uint32_t id = 0;            // command sent when chosen (items without children)
-  std::vector<MenuItem> children;  // non-empty: a popup (nested popups allowed)
+  std::vector<MenuItem> children{};  // non-empty: a popup (nested popups allowed)
   bool grayed = false;
 };
 using MenuBar = std::vector<MenuItem>;  // the popups of the bar, left to right
