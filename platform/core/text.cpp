@@ -62,6 +62,8 @@ struct TextEngine {
   ~TextEngine() {
     fonts.clear();
     if (library) FT_Done_FreeType(library);
+    // Hands fontconfig's caches back, so a leak checker at exit sees only real leaks.
+    if (fontconfigReady) FcFini();
   }
 };
 

@@ -6,6 +6,9 @@ set -u
 demo=${1:?usage: sdl_smoke.sh path/to/platform_demo}
 unset ARCADE_BACKEND ARCADE_SCRIPT ARCADE_OUT
 export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+# Under AddressSanitizer: libX11 and libdbus keep allocations until the process ends; the layer's
+# own leaks are checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 timeout 40 xvfb-run -a -s "-screen 0 800x600x24" "$demo" --smoke
 status=$?
 if [ "$status" -ne 7 ]; then
