@@ -202,7 +202,12 @@ class SystemImpl final : public System, public EventSink {
     if (!active_) active_ = p;
     // A new window is wholly invalid, as on the Windows platform: its first Paint comes unasked.
     p->Invalidate(std::nullopt, true);
-    return p;
+    Message create;
+    create.kind = MessageKind::Create;
+    create.window = p;
+    create.time = backend_->Now();
+    CallProc(*p, create);
+    return p->alive_ ? p : nullptr;
   }
   Window* ActiveWindow() override { return active_ && active_->alive_ ? active_ : nullptr; }
 
@@ -700,6 +705,7 @@ void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
     OpenOverlay top = overlays_.back();
     top.overlay->Handle(m, top.host->bar_);
     top.host->dirty_ = true;
+    UpdateTextInput();  // the focus may have moved to or from an edit
     return;
   }
   const bool alt = syncKeys_.Get(Key::Menu);

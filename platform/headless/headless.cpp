@@ -125,7 +125,7 @@ class Headless final : public HeadlessBackend {
         if (argc < 2 || argc > 3 || !ParseInt(l.args[0], tmp) || !ParseInt(l.args[1], tmp) ||
             (argc == 3 && !KeyFromName(l.args[2])))
           return fail("click X Y [BUTTON]");
-      } else if (v == "down" || v == "up" || v == "press") {
+      } else if (v == "down" || v == "up" || v == "press" || v == "repeat") {
         if (argc != 1 || !KeyFromName(l.args[0])) return fail("unknown key");
       } else if (v == "menu") {
         if (argc != 1 || !ParseInt(l.args[0], tmp)) return fail("menu ID");
@@ -306,6 +306,11 @@ class Headless final : public HeadlessBackend {
       }
     } else if (v == "down" || v == "up") {
       PressKey(l.args[0], v == "down");
+    } else if (v == "repeat") {
+      e.kind = InputEvent::Kind::KeyDown;
+      e.key = *KeyFromName(l.args[0]);
+      e.repeat = true;
+      sink_->Feed(e);
     } else if (v == "press") {
       PressKey(l.args[0], true);
       PressKey(l.args[0], false);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "core/letterbox.h"
+
 namespace {
 
 using namespace platform;
@@ -124,6 +126,37 @@ TEST(FillRect, ClipsAndIgnoresEmptyRectangles) {
   EXPECT_EQ(PixelAt(b.View(), 1, 1), MakeRgb(9, 9, 9));
   EXPECT_EQ(PixelAt(b.View(), 2, 2), 0u);
   EXPECT_EQ(PixelAt(b.View(), 2, 1), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Letterbox, FullScreenFitsCentresAndMapsTheCursorBack) {
+  using platform::core::OutputToFrame;
+  using platform::core::PlaceFrame;
+  struct Case {
+    platform::Size frame, output;
+    bool full;
+    platform::Rect placed;
+  };
+  const Case cases[] = {
+      {{480, 500}, {1920, 1080}, true, {442, 0, 1478, 1080}},  // bars left and right
+      {{640, 480}, {800, 1000}, true, {0, 200, 800, 800}},     // bars above and below
+      {{640, 480}, {1280, 960}, true, {0, 0, 1280, 960}},      // exact double
+      {{640, 480}, {1920, 1080}, false, {0, 0, 640, 480}},     // windowed: 1:1
+  };
+  for (const auto& c : cases) {
+    const platform::Rect r = PlaceFrame(c.frame, c.output, c.full);
+    EXPECT_EQ(r, c.placed);
+    // The shown corners map back to the frame's corners; a point on a bar lies outside it.
+    EXPECT_EQ(OutputToFrame(r, c.frame, r.left, r.top), (platform::Point{0, 0}));
+    EXPECT_EQ(OutputToFrame(r, c.frame, r.right - 0.01, r.bottom - 0.01),
+              (platform::Point{c.frame.width - 1, c.frame.height - 1}));
+    if (r.left > 0) {
+      EXPECT_LT(OutputToFrame(r, c.frame, 0, r.top).x, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ class Window;
 
 enum class MessageKind : std::uint8_t {
   Quit,        // PostQuit was called; Get returns false on it. code = exit code
+  Create,      // sent (not queued) inside CreateWindow once the window exists, before it returns
   Close,       // close box, Alt+F4, or scripted close. Default: Destroy the window
   Destroy,     // sent (not queued) by Window::Destroy, after which the window is dead
   Paint,       // the canvas is invalid. Default: BeginPaint (validates, erases if asked)
