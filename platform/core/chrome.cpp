@@ -22,7 +22,7 @@ constexpr Rgb kFocus = MakeRgb(0, 120, 215);
 constexpr Rgb kHover = MakeRgb(204, 232, 255);
 constexpr Rgb kGray = MakeRgb(160, 160, 160);
 constexpr int kCaptionHeight = 20;
-constexpr int kLine = 16;
+constexpr int kLine = 15;
 
 // A view of the part of `v` inside `r`, clipped to `v`; drawing into it cannot leave `r`. The
 // offset of the returned view's origin from `r`'s top-left is stored in `shift`.
@@ -311,9 +311,14 @@ class DialogImpl final : public DialogOverlay {
       const bool focused = static_cast<int>(i) == focus_;
       switch (c.spec.kind) {
         case ControlKind::Static: {
+          // A static text wraps inside its rectangle, as the Windows one does.
           Point shift;
           PixelView sub = SubView(f, r, &shift);
-          DrawText(sub, ChromeFont(), -shift.x, -shift.y, c.spec.text, TextStyle{kBlack});
+          int y = -shift.y;
+          for (const auto& line : WrapLines(c.spec.text, r.Width())) {
+            DrawText(sub, ChromeFont(), -shift.x, y, line, TextStyle{kBlack});
+            y += kLine;
+          }
           break;
         }
         case ControlKind::Icon: {
@@ -597,9 +602,10 @@ constexpr int kItemHeight = 20;
 
 class MenuTracker final : public Overlay {
  public:
-  MenuTracker(const MenuBar& bar, int open, std::function<void(std::uint32_t)> choose,
+  MenuTracker(const MenuBar& bar, int open, Size canvas, std::function<void(std::uint32_t)> choose,
               std::function<void(int)> highlight)
-      : bar_(bar), layout_(LayoutBar(bar)), choose_(std::move(choose)), highlight_(std::move(highlight)) {
+      : bar_(bar), layout_(LayoutBar(bar)), canvas_(canvas), choose_(std::move(choose)),
+        highlight_(std::move(highlight)) {
     OpenTop(open);
   }
 
@@ -677,10 +683,16 @@ class MenuTracker final : public Overlay {
     return Rect{l.rect.left + 2, l.rect.top + 2 + static_cast<int>(i) * kItemHeight, l.rect.right - 2,
                 l.rect.top + 2 + static_cast<int>(i + 1) * kItemHeight};
   }
-  static Level MakeLevel(const std::vector<MenuItem>& items, Point at) {
+  // A popup is kept inside the window: moved left (and up) when it would pass the right (or
+  // bottom) edge.
+  Level MakeLevel(const std::vector<MenuItem>& items, Point at) const {
     int w = 80;
     for (const auto& it : items) w = std::max(w, MeasureText(ChromeFont(), StripMnemonic(it.text)).width + 44);
-    return Level{&items, Rect{at.x, at.y, at.x + w, at.y + 4 + static_cast<int>(items.size()) * kItemHeight}, -1};
+    const int h = 4 + static_cast<int>(items.size()) * kItemHeight;
+    const int frameH = canvas_.height + kBarHeight;
+    at.x = std::max(0, std::min(at.x, canvas_.width - w));
+    at.y = std::max(0, std::min(at.y, frameH - h));
+    return Level{&items, Rect{at.x, at.y, at.x + w, at.y + h}, -1};
   }
   void OpenTop(int index) {
     top_ = index;
@@ -769,6 +781,7 @@ class MenuTracker final : public Overlay {
 
   const MenuBar& bar_;
   BarLayout layout_;
+  Size canvas_;
   std::function<void(std::uint32_t)> choose_;
   std::function<void(int)> highlight_;
   int top_ = -1;
@@ -779,7 +792,8 @@ class MenuTracker final : public Overlay {
 }  // namespace
 
 const Font& ChromeFont() {
-  static const Font font = OpenFont(FontSpec{"MS UI Gothic", 16, 400, true, false});
+  // 13 px cells: the 9-point dialog font of the Windows platform, so texts fit the dialog-unit grid.
+  static const Font font = OpenFont(FontSpec{"MS UI Gothic", 13, 400, true, false});
   return font;
 }
 
@@ -807,10 +821,10 @@ std::unique_ptr<DialogOverlay> MakeDialogOverlay(Window* owner, const DialogTemp
   return std::make_unique<DialogImpl>(owner, t, std::move(proc), canvas, fallbackIcon);
 }
 
-std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, Size,
+std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, Size canvas,
                                          std::function<void(std::uint32_t)> choose,
                                          std::function<void(int)> barHighlight) {
-  return std::make_unique<MenuTracker>(bar, open, std::move(choose), std::move(barHighlight));
+  return std::make_unique<MenuTracker>(bar, open, canvas, std::move(choose), std::move(barHighlight));
 }
 
 void DrawMenuBar(const PixelView& frame, const MenuBar& bar, int highlighted) {

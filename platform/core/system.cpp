@@ -230,11 +230,13 @@ class SystemImpl final : public System, public EventSink {
   bool WaitMessage(std::uint32_t timeoutMs) override {
     Message m;
     if (Take(m, false)) return true;
+    backend_->Pump(0);
+    if (Take(m, false)) return true;
     const std::uint32_t start = backend_->Now();
     for (;;) {
-      PresentDirty();
       const std::uint32_t spent = backend_->Now() - start;
       if (spent >= timeoutMs) return false;
+      PresentDirty();
       backend_->Pump(std::min(timeoutMs - spent, UntilNextTimer()));
       if (Take(m, false)) return true;
     }

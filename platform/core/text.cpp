@@ -52,7 +52,7 @@ struct TextEngine {
   FT_Library library = nullptr;
   bool fontconfigReady = false;
   bool warned = false;
-  std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<const detail::FontData>> fonts;
+  std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<const detail::FontData>> fonts;  // by request
   std::map<std::string, std::string> fileByFamily;
 
   TextEngine() {
@@ -209,11 +209,9 @@ Font OpenFont(const FontSpec& spec) {
   TextEngine& e = Engine();
   std::lock_guard<std::mutex> hold(e.lock);
   const std::string file = FindFile(e, FamilyFor(spec.face));
-  auto key = std::make_tuple(file, spec.height, spec.weight >= 600 ? 700 : 400, spec.antialias, spec.italic);
-  if (auto it = e.fonts.find(key); it != e.fonts.end()) {
-    // The cached face may have been asked for under another name: report the caller's spec.
-    if (it->second->spec.face == spec.face) return Font(it->second);
-  }
+  // Programs that make a font for every line of text (as some do) find it here.
+  auto key = std::make_tuple(spec.face, spec.height, spec.weight, spec.antialias, spec.italic);
+  if (auto it = e.fonts.find(key); it != e.fonts.end()) return Font(it->second);
   auto data = Load(e, spec, file);
   if (!data) {
     if (!e.warned) {
