@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/text_trace.h"
 #include "core/utf8.h"
 #include "platform/canvas.h"
 #include "platform/encoding.h"
@@ -47,7 +48,7 @@ void TextIn(const PixelView& f, Rect r, std::string_view utf8, Rgb color, int al
   PixelView sub = SubView(f, r, &shift);
   const int x = (align == 1 ? (r.Width() - s.width) / 2 : 0) - shift.x;
   const int y = (r.Height() - s.height) / 2 - shift.y;
-  DrawText(sub, font, x, y, utf8, TextStyle{color});
+  DrawChromeText(sub, font, x, y, utf8, TextStyle{color});
 }
 
 void Frame(const PixelView& f, Rect r, Rgb edge, int width = 1) {
@@ -316,7 +317,7 @@ class DialogImpl final : public DialogOverlay {
           PixelView sub = SubView(f, r, &shift);
           int y = -shift.y;
           for (const auto& line : WrapLines(c.spec.text, r.Width())) {
-            DrawText(sub, ChromeFont(), -shift.x, y, line, TextStyle{kBlack});
+            DrawChromeText(sub, ChromeFont(), -shift.x, y, line, TextStyle{kBlack});
             y += kLine;
           }
           break;
@@ -338,7 +339,7 @@ class DialogImpl final : public DialogOverlay {
           Point shift;
           PixelView sub = SubView(f, inner, &shift);
           const int ty = (inner.Height() - ChromeFont().Metrics().height) / 2;
-          DrawText(sub, ChromeFont(), -scroll - shift.x, ty - shift.y, shown, TextStyle{kBlack});
+          DrawChromeText(sub, ChromeFont(), -scroll - shift.x, ty - shift.y, shown, TextStyle{kBlack});
           if (focused) FillRect(f, Rect{inner.left + caretX - scroll, inner.top + 2, inner.left + caretX - scroll + 1, inner.bottom - 2}, kBlack);
           break;
         }

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_trace.h"
 #include "core/utf8.h"
 
 namespace platform {
@@ -227,8 +228,31 @@ Font OpenFont(const FontSpec& spec) {
   return Font(data);
 }
 
+namespace {
+core::TextTrace& Trace() {
+  static core::TextTrace trace;
+  return trace;
+}
+int DrawTextNow(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
+                const TextStyle& style);
+}  // namespace
+
+void core::SetTextTrace(TextTrace trace) { Trace() = std::move(trace); }
+
+int core::DrawChromeText(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
+                         const TextStyle& style) {
+  return DrawTextNow(dst, font, x, y, utf8, style);
+}
+
 int DrawText(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
              const TextStyle& style) {
+  if (const auto& trace = Trace()) trace(core::TextTraceEntry{utf8, x, y, style.color, font.Spec()});
+  return DrawTextNow(dst, font, x, y, utf8, style);
+}
+
+namespace {
+int DrawTextNow(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
+                const TextStyle& style) {
   const detail::FontData* f = font.Data();
   if (!f) return 0;
   const Size box = MeasureText(font, utf8);
@@ -272,6 +296,7 @@ int DrawText(const PixelView& dst, const Font& font, int x, int y, std::string_v
   });
   return pen - x;
 }
+}  // namespace
 
 Size MeasureText(const Font& font, std::string_view utf8) {
   const detail::FontData* f = font.Data();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/text_trace.h"
 #include "platform/files.h"
 #include "platform/png.h"
 
@@ -57,6 +58,9 @@ bool ParseInt(const std::string& s, int& out) {
 
 class Headless final : public HeadlessBackend {
  public:
+  ~Headless() override {
+    if (tracing_) core::SetTextTrace(nullptr);
+  }
   explicit Headless(Config c) : config_(std::move(c)) {
     if (!config_.onEnd) config_.onEnd = [](int status) {
       std::fflush(nullptr);
@@ -102,6 +106,16 @@ class Headless final : public HeadlessBackend {
       }
       if (head == "auto-answer") {
         autoAnswer_ = true;
+        continue;
+      }
+      if (head == "trace-text") {
+        core::SetTextTrace([this](const core::TextTraceEntry& t) {
+          char colour[8];
+          std::snprintf(colour, sizeof colour, "%02x%02x%02x", RedOf(t.color), GreenOf(t.color), BlueOf(t.color));
+          Write("text x=" + std::to_string(t.x) + " y=" + std::to_string(t.y) + " height=" +
+                std::to_string(t.font.height) + " color=" + colour + " " + Quote(t.text));
+        });
+        tracing_ = true;
         continue;
       }
       Line l;
@@ -403,6 +417,7 @@ class Headless final : public HeadlessBackend {
   std::int64_t wallStart_ = 1'000'000'000;
   std::uint64_t limit_ = 600'000;
   bool autoAnswer_ = false;
+  bool tracing_ = false;
   bool pendingAutoAnswer_ = false;
   bool ended_ = false;
   Point cursor_;

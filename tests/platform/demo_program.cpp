@@ -63,6 +63,7 @@ struct Demo {
         return true;
       case MessageKind::KeyDown:
         if (m.code == static_cast<std::uint32_t>(Key::Return)) sys.MessageBox(&w, "こんにちは\n世界", "挨拶");
+        if (m.code == static_cast<std::uint32_t>(Key::X)) sys.ExitProcess(1);  // exit() from a handler
         return true;
       case MessageKind::Command:
         if (m.code == kQuitCommand) w.Destroy();

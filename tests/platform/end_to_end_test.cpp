@@ -112,6 +112,17 @@ TEST_F(EndToEnd, ScriptInTranscriptAndCapturesOut) {
   EXPECT_EQ(PixelAt(frame->View(), 40, 70), MakeRgb(255, 0, 0));
 }
 
+TEST_F(EndToEnd, ExitFromInsideAHandlerAndTracedTexts) {
+  const Outcome o = RunDemo("trace-text\n40 press X\n");
+  EXPECT_EQ(o.status, 1);
+  const auto events = Events(o.transcript);
+  EXPECT_EQ(events.back(), "end exit code=1");
+  // The texts the program drew, in order, with their place, font height and colour; the layer's
+  // own chrome is not listed.
+  EXPECT_EQ(events[2], "text x=10 y=60 height=16 color=000000 \"あいう ABC\"");
+  EXPECT_EQ(events[3], "text x=2 y=2 height=16 color=000080 \"TICK 1\"");
+}
+
 TEST_F(EndToEnd, RunEndsAtTheScriptsEndLine) {
   const Outcome o = RunDemo("500 end\n");
   EXPECT_EQ(o.status, 0);

@@ -150,6 +150,20 @@ TEST(Timer, RunsAcrossTheClockWrap) {
   EXPECT_LT(times[1], times[0]);  // the clock wrapped between the first two
 }
 
+TEST(Clock, FlipsPaceSixtyFramesASecond) {
+  HeadlessRun run;
+  Window* w = run.MakeWindow();
+  w->Flip();
+  const std::uint32_t start = run.system->Milliseconds();
+  for (int i = 0; i < 60; ++i) w->Flip();
+  EXPECT_EQ(run.system->Milliseconds() - start, 1000u);
+  run.system->Sleep(100);  // a late frame starts the spacing afresh instead of rushing
+  const std::uint32_t late = run.system->Milliseconds();
+  w->Flip();
+  w->Flip();
+  EXPECT_EQ(run.system->Milliseconds() - late, 16u);
+}
+
 TEST(Clock, WallSecondsFollowTheVirtualClock) {
   HeadlessRun run("wall 1700000000\n");
   EXPECT_EQ(run.system->WallSeconds(), 1700000000);
