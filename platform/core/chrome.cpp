@@ -51,6 +51,28 @@ void TextIn(const PixelView& f, Rect r, std::string_view utf8, Rgb color, int al
   DrawChromeText(sub, font, x, y, utf8, TextStyle{color});
 }
 
+// A label with a mnemonic ("ﾌﾟﾛｸﾞﾗﾑ(&P)"): drawn without the '&', its marked character underlined.
+void LabelIn(const PixelView& f, Rect r, std::string_view label, Rgb color, int align = 0) {
+  std::string shown;
+  std::size_t mark = std::string::npos;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '&' && i + 1 < label.size()) {
+      ++i;
+      if (label[i] != '&' && mark == std::string::npos) mark = shown.size();
+    }
+    shown += label[i];
+  }
+  TextIn(f, r, shown, color, align);
+  if (mark == std::string::npos) return;
+  const Font& font = ChromeFont();
+  const Size whole = MeasureText(font, shown);
+  const int x0 = r.left + (align == 1 ? (r.Width() - whole.width) / 2 : 0);
+  const int before = MeasureText(font, std::string_view(shown).substr(0, mark)).width;
+  const int width = MeasureText(font, std::string_view(shown).substr(mark, 1)).width;
+  const int y = r.top + (r.Height() - whole.height) / 2 + font.Metrics().ascent + 1;
+  FillRect(f, Rect{std::max(x0 + before, r.left), y, std::min(x0 + before + width, r.right), y + 1}, color);
+}
+
 void Frame(const PixelView& f, Rect r, Rgb edge, int width = 1) {
   DrawRectangle(f, r, Pen{width, edge}, Brush{true, 0});
 }
@@ -60,7 +82,7 @@ void DrawButton(const PixelView& f, Rect r, std::string_view label, bool isDefau
   FillRect(f, r, pressed ? MakeRgb(204, 228, 247) : kButton);
   Frame(f, r, isDefault || focused ? kFocus : kButtonEdge, isDefault ? 2 : 1);
   if (focused) Frame(f, Rect{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, kGray);
-  TextIn(f, r, StripMnemonic(label), kBlack, 1);
+  LabelIn(f, r, label, kBlack, 1);
 }
 
 // The box around a modal: border, caption bar with its text and (optionally) the close box.
@@ -623,7 +645,7 @@ class MenuTracker final : public Overlay {
           continue;
         }
         if (static_cast<int>(i) == l.hover) FillRect(f, r, kHover);
-        TextIn(f, Rect{r.left + 20, r.top, r.right - 16, r.bottom}, StripMnemonic(it.text), it.grayed ? kGray : kBlack);
+        LabelIn(f, Rect{r.left + 20, r.top, r.right - 16, r.bottom}, it.text, it.grayed ? kGray : kBlack);
         if (!it.children.empty()) TextIn(f, Rect{r.right - 16, r.top, r.right - 4, r.bottom}, "▶", kBlack, 1);
       }
     }
@@ -834,7 +856,7 @@ void DrawMenuBar(const PixelView& frame, const MenuBar& bar, int highlighted) {
   const BarLayout l = LayoutBar(bar);
   for (std::size_t i = 0; i < bar.size(); ++i) {
     if (static_cast<int>(i) == highlighted) FillRect(frame, l.items[i], kHover);
-    TextIn(frame, l.items[i], StripMnemonic(bar[i].text), bar[i].grayed ? kGray : kBlack, 1);
+    LabelIn(frame, l.items[i], bar[i].text, bar[i].grayed ? kGray : kBlack, 1);
   }
 }
 
