@@ -27,6 +27,9 @@ struct BlitCase {
   Size size;
 };
 
+void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
+
+
 // Destination pixels whose source pixel lies inside the source take it; all others stay.
 void ExpectBlit(const PixelBuffer& before, const PixelBuffer& after, PixelBuffer src, const BlitCase& c,
                 RasterOp op) {

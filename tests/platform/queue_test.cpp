@@ -30,6 +30,9 @@ struct OrderCase {
   std::vector<std::string> order;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+
 class QueueOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(QueueOrder, PostedThenInputThenPaintThenTimer) {

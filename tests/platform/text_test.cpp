@@ -23,6 +23,9 @@ struct FaceCase {
   const char* file;  // the font file it must map to
 };
 
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.face; }
+
+
 class Faces : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(Faces, MapToTheIpaGothicsAndDraw) {
@@ -40,7 +43,8 @@ TEST_P(Faces, MapToTheIpaGothicsAndDraw) {
 INSTANTIATE_TEST_SUITE_P(Mapping, Faces,
                          ::testing::Values(FaceCase{"ＭＳ ゴシック", "ipag"}, FaceCase{"ＭＳ Ｐゴシック", "ipagp"},
                                            FaceCase{"MS UI Gothic", "ipagp"}, FaceCase{"", "ipag"},
-                                           FaceCase{"HG創英角ｺﾞｼｯｸUB", "ipag"}));
+                                           FaceCase{"HG創英角ｺﾞｼｯｸUB", "ipag"}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST(Text, PositiveHeightIsTheCellNegativeTheCharacter) {
   const Font cell = OpenFont(FontSpec{"ＭＳ ゴシック", 26});
