@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -37,5 +38,51 @@ constexpr Rgb MakeRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 constexpr std::uint8_t RedOf(Rgb c) { return static_cast<std::uint8_t>(c); }
 constexpr std::uint8_t GreenOf(Rgb c) { return static_cast<std::uint8_t>(c >> 8); }
 constexpr std::uint8_t BlueOf(Rgb c) { return static_cast<std::uint8_t>(c >> 16); }
+
+struct Point {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(Point, Point) = default;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(Size, Size) = default;
+};
+
+// A rectangle as the Windows platform counts one: left and top inside, right and bottom just
+// outside. An empty or inverted rectangle covers no pixel.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool Empty() const { return right <= left || bottom <= top; }
+  bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Pixels the holder owns: a PixelView over its own bytes, rows packed (stride = width x bytes a
+// pixel). Used for icons, cursors and pictures read from PNG.
+struct PixelBuffer {
+  int width = 0;
+  int height = 0;
+  PixelFormat format = PixelFormat::Bgr24;
+  std::vector<std::uint8_t> bytes;
+
+  PixelBuffer() = default;
+  PixelBuffer(int w, int h, PixelFormat f)
+      : width(w), height(h), format(f),
+        bytes(static_cast<std::size_t>(w > 0 && h > 0 ? w : 0) * (h > 0 && w > 0 ? h : 0) *
+              static_cast<std::size_t>(BytesPerPixel(f))) {}
+  bool Empty() const { return bytes.empty(); }
+  PixelView View() {
+    return PixelView{bytes.data(), width, height, width * BytesPerPixel(format), format};
+  }
+};
 
 }  // namespace platform

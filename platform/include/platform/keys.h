@@ -1,0 +1,55 @@
+// Keys and mouse buttons, numbered as the Windows platform's virtual keys, so a game compares
+// with the codes its logic was written for ('C' is 0x43, Return 0x0D).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+enum class Key : std::uint16_t {
+  None = 0,
+  LButton = 0x01,
+  RButton = 0x02,
+  MButton = 0x04,
+  Back = 0x08,
+  Tab = 0x09,
+  Return = 0x0D,      // main Enter and keypad Enter
+  KeypadEnter = 0x0E, // keypad Enter alone (for programs that tell the two apart)
+  Shift = 0x10,       // either shift
+  Control = 0x11,     // either control
+  Menu = 0x12,        // either alt
+  Pause = 0x13,
+  Escape = 0x1B,
+  Space = 0x20,
+  PageUp = 0x21,
+  PageDown = 0x22,
+  End = 0x23,
+  Home = 0x24,
+  Left = 0x25,
+  Up = 0x26,
+  Right = 0x27,
+  Down = 0x28,
+  Insert = 0x2D,
+  Delete = 0x2E,
+  D0 = 0x30, D1, D2, D3, D4, D5, D6, D7, D8, D9,
+  A = 0x41, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Numpad0 = 0x60, Numpad1, Numpad2, Numpad3, Numpad4, Numpad5, Numpad6, Numpad7, Numpad8, Numpad9,
+  F1 = 0x70, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  LShift = 0xA0,
+  RShift = 0xA1,
+  LControl = 0xA2,
+  RControl = 0xA3,
+  LMenu = 0xA4,
+  RMenu = 0xA5,
+};
+
+inline constexpr int kKeyCount = 256;
+
+// Names as scripts and logs write them: "LButton", "Return", "A", "D1", "F5", "Left", ...
+// (the enumerator names above; case-insensitive on input).
+std::string_view KeyName(Key k);
+std::optional<Key> KeyFromName(std::string_view name);
+
+}  // namespace platform
