@@ -16,9 +16,9 @@ constexpr const char* VersionText(Edition e) {
   return e == Edition::Networked ? "Kelvane   ver1.20" : "Kelvane   ver1.10";
 }
 
-// Second line of the version dialog: which build this is.
+// Second line of the version dialog: which build this is (the arcade's or the home one).
 constexpr const char* VersionSubText(Edition e) {
-  return e == Edition::Networked ? "ネットワーク版" : "ひとりで遊ぶ版";
+  return e == Edition::Networked ? "店頭版" : "家庭版";
 }
 
 }  // namespace kelvane

@@ -58,12 +58,13 @@ class ShellHost final : public SceneHost {
 
 // Process-wide state of the shell, one record for the program's one run.
 struct Shell {
+  Shell(platform::System& s, Edition e) : system(s), edition(e) {}
+
   platform::System& system;
   Edition edition;
   platform::Window* window = nullptr;
   Surface backBuffer;
   bool loadingFinished = false;
-  bool quitTaken = false;  // the loading loop took the quit message
 
   void Paint(platform::Window& w) {
     w.BeginPaint();
@@ -99,67 +100,73 @@ struct Shell {
         return false;
     }
   }
-
-  // Takes one waiting message, if any. False when it was the quit message.
-  bool HandleOneMessage() {
-    Message m;
-    if (!system.Peek(m, false)) return true;
-    if (!system.Get(m)) return false;
-    system.Dispatch(m);
-    return true;
-  }
-
-  // Every LoadStep is painted at once; at most one message is handled between two steps.
-  void RunLoading(SceneMachine& scenes) {
-    for (;;) {
-      if (!HandleOneMessage()) {
-        quitTaken = true;
-        break;
-      }
-      if (scenes.LoadStep() == 0) break;
-      window->Invalidate();
-      window->Update();
-    }
-    loadingFinished = true;
-  }
-
-  // Waiting messages always come before a tick; a tick runs only while the game window is the
-  // active window and at least 17 ms after the previous one began, and missed ticks are never
-  // made up. Between ticks the thread sleeps in the layer's wait until a message comes or the
-  // next tick is due, so a waiting game costs no processor time.
-  void RunFrames(SceneMachine& scenes, ShellHost& host) {
-    host.Seed(static_cast<std::uint32_t>(system.WallSeconds()));
-    TickPacer pacer(system.Milliseconds());
-    for (;;) {
-      Message m;
-      if (system.Peek(m, false)) {
-        if (!system.Get(m)) return;
-        system.Dispatch(m);
-        continue;
-      }
-      if (system.ActiveWindow() != window) {
-        system.WaitMessage(kInactiveWaitMs);
-        continue;
-      }
-      if (!pacer.Due(system.Milliseconds())) {
-        // A message that came meanwhile is handled first; a wait that ran out is the tick's time.
-        if (system.WaitMessage(pacer.WaitMs(system.Milliseconds()))) continue;
-        if (system.ActiveWindow() != window || !pacer.Due(system.Milliseconds())) continue;
-      }
-      pacer.Begin(system.Milliseconds());
-      if (scenes.Dispatch() != 0) return;
-      window->Invalidate();
-    }
-  }
 };
+
+// Takes one waiting message, if any. False when it was the quit message.
+bool HandleOneMessage(platform::System& system) {
+  Message m;
+  if (!system.Peek(m, false)) return true;
+  if (!system.Get(m)) return false;
+  system.Dispatch(m);
+  return true;
+}
 
 }  // namespace
 
+bool RunLoadingLoop(platform::System& system, platform::Window& window,
+                    const std::function<int()>& loadStep) {
+  for (;;) {
+    if (!HandleOneMessage(system)) return false;
+    if (loadStep() == 0) return true;
+    window.Invalidate();
+    window.Update();
+  }
+}
+
+// Waiting messages always come before a tick; a tick runs only while the game window is the
+// active window and at least 17 ms after the previous one began, and missed ticks are never
+// made up. Between ticks the thread sleeps in the layer's wait until a message comes or the next
+// tick is due, so a waiting game costs no processor time.
+void RunFrameLoop(platform::System& system, platform::Window& window,
+                  const std::function<int()>& tick) {
+  TickPacer pacer(system.Milliseconds());
+  for (;;) {
+    Message m;
+    if (system.Peek(m, false)) {
+      if (!system.Get(m)) return;
+      system.Dispatch(m);
+      continue;
+    }
+    if (system.ActiveWindow() != &window) {
+      system.WaitMessage(kInactiveWaitMs);
+      continue;
+    }
+    if (!pacer.Due(system.Milliseconds())) {
+      // A message that came meanwhile is handled first; a wait that ran out is the tick's time.
+      if (system.WaitMessage(pacer.WaitMs(system.Milliseconds()))) continue;
+      if (system.ActiveWindow() != &window || !pacer.Due(system.Milliseconds())) continue;
+    }
+    pacer.Begin(system.Milliseconds());
+    if (tick() != 0) return;
+    window.Invalidate();
+  }
+}
+
 platform::MenuBar KelvaneMenu() {
-  return {
-      {.text = "ﾌﾟﾛｸﾞﾗﾑ(&P)", .children = {{.text = "終了", .id = kCommandQuit}}},
-      {.text = "ﾍﾙﾌﾟ(&H)", .children = {{.text = "バージョン情報(&V)", .id = kCommandVersion}}},
+  auto item = [](const char* text, std::uint32_t id) {
+    platform::MenuItem m;
+    m.text = text;
+    m.id = id;
+    return m;
   };
+  auto popup = [](const char* text, platform::MenuItem child) {
+    platform::MenuItem m;
+    m.text = text;
+    m.children.push_back(std::move(child));
+    return m;
+  };
+  return {popup("ﾌﾟﾛｸﾞﾗﾑ(&P)", item("終了", kCommandQuit)),
+          popup("ﾍﾙﾌﾟ(&H)", item("バージョン情報(&V)", kCommandVersion))};
 }
 
 platform::DialogTemplate VersionDialog(Edition edition) {
@@ -171,13 +178,20 @@ platform::DialogTemplate VersionDialog(Edition edition) {
   t.fontPoints = 9;
   t.closeBox = true;
   t.icon = MakeIcon();
-  t.controls = {
-      {.kind = ControlKind::Button, .id = platform::kIdOk, .text = "OK", .rect = {100, 45, 150, 59},
-       .defaultButton = true},
-      {.kind = ControlKind::Icon, .rect = {10, 15, 30, 35}},
-      {.kind = ControlKind::Static, .text = VersionText(edition), .rect = {40, 15, 87, 23}},
-      {.kind = ControlKind::Static, .text = VersionSubText(edition), .rect = {40, 30, 80, 38}},
+  auto control = [&t](ControlKind kind, int id, const char* text, platform::Rect rect) {
+    platform::ControlSpec c;
+    c.kind = kind;
+    c.id = id;
+    c.text = text;
+    c.rect = rect;
+    t.controls.push_back(std::move(c));
   };
+  // Rectangles in dialog units: (left, top, right, bottom).
+  control(ControlKind::Button, platform::kIdOk, "OK", {100, 45, 150, 59});
+  t.controls.back().defaultButton = true;
+  control(ControlKind::Icon, -1, "", {10, 15, 30, 35});
+  control(ControlKind::Static, -1, VersionText(edition), {40, 15, 87, 23});
+  control(ControlKind::Static, -1, VersionSubText(edition), {40, 30, 80, 38});
   return t;
 }
 
@@ -187,7 +201,9 @@ int RunKelvane(platform::System& system, Edition edition) {
   const auto lock = platform::InstanceLock::Acquire("GAMING", "Kelvane");
   if (!lock) return 0;
 
-  Shell shell{.system = system, .edition = edition};
+  // The window's procedure shares the shell record, so a message the layer still hands the
+  // window after this function has returned finds it alive.
+  auto shell = std::make_shared<Shell>(system, edition);
   platform::WindowSpec spec;
   spec.title = "Kelvane";
   spec.className = "GAMING";
@@ -195,25 +211,32 @@ int RunKelvane(platform::System& system, Edition edition) {
   spec.menu = KelvaneMenu();
   spec.icon = MakeIcon();
   spec.background = platform::MakeRgb(255, 255, 255);
-  spec.proc = [&shell](platform::Window& w, const Message& m) { return shell.Procedure(w, m); };
-  shell.window = system.CreateWindow(std::move(spec));
-  if (shell.window == nullptr) return 0;
+  spec.proc = [shell](platform::Window& w, const Message& m) { return shell->Procedure(w, m); };
+  platform::Window* window = system.CreateWindow(std::move(spec));
+  if (window == nullptr) return 0;
+  shell->window = window;
 
-  if (shell.backBuffer.CreateSurface(kCanvasSide, kCanvasSide) != 0) {
-    system.MessageBox(shell.window, "画面を用意できませんでした。", "エラー");
+  Surface& backBuffer = shell->backBuffer;
+  if (backBuffer.CreateSurface(kCanvasSide, kCanvasSide) != 0) {
+    system.MessageBox(window, "画面を用意できませんでした。", "エラー");
     return 0;
   }
-  platform::Fill(shell.backBuffer.GetMemoryDC(), platform::MakeRgb(255, 255, 255));
+  platform::Fill(backBuffer.GetMemoryDC(), platform::MakeRgb(255, 255, 255));
 
-  ShellHost host(system, *shell.window);
+  ShellHost host(system, *window);
   auto scenes = std::make_unique<SceneMachine>(edition, host);
-  scenes->Init(shell.backBuffer);
+  scenes->Init(backBuffer);
   scenes->LoadErrorCount = 0;
-  shell.RunLoading(*scenes);
+  // The window refuses to close until loading is over.
+  const bool quitTaken = !RunLoadingLoop(system, *window, [&] { return scenes->LoadStep(); });
+  shell->loadingFinished = true;
   // Each picture that failed has shown its box already; the game does not start without them.
-  if (scenes->LoadErrorCount == 0 && !shell.quitTaken) shell.RunFrames(*scenes, host);
+  if (scenes->LoadErrorCount == 0 && !quitTaken) {
+    host.Seed(static_cast<std::uint32_t>(system.WallSeconds()));  // the program's only seeding
+    RunFrameLoop(system, *window, [&] { return scenes->Dispatch(); });
+  }
 
-  shell.backBuffer.DestroySurface();
+  backBuffer.DestroySurface();
   scenes->Release();
   return 0;
 }

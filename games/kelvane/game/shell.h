@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "edition.h"
 #include "platform/dialog.h"
@@ -18,5 +19,15 @@ platform::DialogTemplate VersionDialog(Edition edition);
 
 // The program's entry: returns the exit code, 0 in every case.
 int RunKelvane(platform::System& system, Edition edition);
+
+// The loading loop: `loadStep` until it returns 0, the window painted after every step, at most
+// one message handled between two steps. False when it took the quit message.
+bool RunLoadingLoop(platform::System& system, platform::Window& window,
+                    const std::function<int()>& loadStep);
+
+// The frame loop: `tick` once per tick until it returns non-zero or the quit message is taken;
+// the window is invalidated after every tick.
+void RunFrameLoop(platform::System& system, platform::Window& window,
+                  const std::function<int()>& tick);
 
 }  // namespace kelvane
