@@ -95,6 +95,8 @@ struct MissingCase {
   bool starts;  // the game starts all the same
 };
 
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.program->name << " without " << c.picture; }
+
 class MissingPicture : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingPicture, ShowsItsBoxAndTheGameDoesNotStart) {
