@@ -65,6 +65,14 @@ TEST_P(BothPrograms, LoadsWithTheMarksThenFadesInTheTitle) {
   EXPECT_EQ(TimeOf(run.Lines("end exit code=0").at(0)), 900);
 }
 
+TEST_P(BothPrograms, TheTitlesExitButtonEndsTheProgram) {
+  ProgramRun run(*GetParam());
+  EXPECT_EQ(run.Run(Click(kTitleShown, 200, 420) + "5000 close\n"), 0);
+  const auto end = run.Lines("end exit code=0");
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_LT(TimeOf(end[0]), kTitleShown + 100);
+}
+
 TEST_P(BothPrograms, CloseAndQuitAreRefusedWhileLoading) {
   ProgramRun run(*GetParam());
   EXPECT_EQ(run.Run("1 close\n2 menu 40001\n3 close\n800 menu 40001\n"), 0);
@@ -284,9 +292,11 @@ TEST(HiddenKeys, LThenUpBrightensTheTitle) {
 
 // ---- a whole game -------------------------------------------------------------------------------
 
+// The millisecond clock starts a minute before its wrap, so the game's seconds run across it.
 TEST(WholeGame, KelvaneEndsAfterItsOneTimedGame) {
   ProgramRun run(kNetworked);
-  const std::string script = Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // PLAY
+  const std::string script = "clock 4294907296\n" +
+                             Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // PLAY
                              "2000 move 300 200\n"
                              "100000 capture middle.png\n"
                              "400000 close\n";
