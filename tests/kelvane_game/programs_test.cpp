@@ -290,6 +290,36 @@ TEST(HiddenKeys, LThenUpBrightensTheTitle) {
   EXPECT_TRUE(gained == 6 || gained == 10 || gained == 3) << gained;  // three or four ticks held
 }
 
+// Ten seconds away from the game - paused with Enter, or in another window - cost the clock one
+// second at most: the time bar after them is as long as after two or three seconds of play.
+struct StandStillCase {
+  const char* name;
+  const char* away;  // script lines from 3000 to 13050
+};
+
+class StandStill : public ::testing::TestWithParam<StandStillCase> {};
+
+TEST_P(StandStill, CostsTheClockOneSecondAtMost) {
+  ProgramRun run(kNetworked);
+  const std::string script = Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // PLAY
+                             "1600 move 470 30\n" + GetParam().away + "14000 capture after.png\n14100 close\n";
+  EXPECT_EQ(run.Run(script), 0);
+  Surface obj = run.Picture("obj.img");
+  platform::PixelBuffer after = run.Capture("after.png");
+  int bar = 0;
+  while (bar < 330 && Px(after, 80 + bar, 28) == Px(obj, bar, 136)) ++bar;
+  // About 12.4 s since the game began, 10 s of them away: 178 to 176 seconds left.
+  EXPECT_GE(bar, 176 * 320 / 180);
+  EXPECT_LE(bar, 178 * 320 / 180);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Away, StandStill,
+    ::testing::Values(StandStillCase{"PausedWithEnter", "3000 down Return\n3100 up Return\n"
+                                                        "13000 down Return\n13100 up Return\n"},
+                      StandStillCase{"AnotherWindowActive", "3000 deactivate\n13000 activate\n"}),
+    [](const ::testing::TestParamInfo<StandStillCase>& i) { return std::string(i.param.name); });
+
 // ---- a whole game -------------------------------------------------------------------------------
 
 // The millisecond clock starts a minute before its wrap, so the game's seconds run across it.
