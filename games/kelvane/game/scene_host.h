@@ -1,0 +1,28 @@
+// What the scenes need of the program around them, in one narrow seam.
+//
+// The shell implements it on the layer (the game window's cursor, the key state of the last
+// message taken, the millisecond clock, the program's one random generator, the failure box of
+// the picture loader); scene tests implement it with a script. Everything runs on the window's
+// one thread.
+#pragma once
+
+#include <cstdint>
+
+#include "kelvane/rules.h"
+#include "kelvane/surface.h"
+#include "platform/keys.h"
+#include "platform/pixels.h"
+
+namespace kelvane {
+
+class SceneHost : public RandomSource, public LoadFailureReporter {
+ public:
+  // The cursor in the game window's client coordinates, also when it lies outside the window.
+  virtual platform::Point CursorPos() = 0;
+  // True while the key or mouse button is down, as of the last message taken.
+  virtual bool KeyDown(platform::Key key) = 0;
+  // The layer's wrapping millisecond clock.
+  virtual std::uint32_t Milliseconds() = 0;
+};
+
+}  // namespace kelvane
