@@ -74,85 +74,186 @@ class Connection {
 
 enum class Direction { Send, Recv };
 
-// Caller and worker share this record; whichever finishes last frees it. The worker writes only
-// here (its own copy of the bytes), so a worker that outlives its wait changes nothing the
-// caller or a later request reads.
+// One step, handed by the caller to the connection's worker. Caller and worker share it, and
+// whichever lets go last frees it. The worker writes only here (its own copy of the bytes), so a
+// worker that outlives its wait changes nothing the caller or a later request reads.
 struct TimedJob {
-  TimedJob(Direction d, std::shared_ptr<Connection> c, std::size_t n) : direction(d), socket(std::move(c)), count(n) {}
+  TimedJob(Direction d, std::size_t n) : direction(d), count(n) {}
 
   const Direction direction;
-  const std::shared_ptr<Connection> socket;
   const std::size_t count;
   std::array<std::uint8_t, proto::kSaveRequestSize> buffer{};
+  bool movedAll = false;  // written before `ended` is set
+  std::atomic<bool> ended{false};  // set under the channel's mutex
+};
 
+// One connection's hand-over point. The caller posts one job at a time and waits for its end;
+// the worker takes it, runs it, marks it ended. `stop` is set when the connection closes; a job
+// not taken by then is never run.
+struct WorkerChannel {
   std::mutex mutex;
-  std::condition_variable endedCv;
-  bool ended = false;    // guarded by mutex
-  bool movedAll = false; // guarded by mutex
+  std::condition_variable jobPosted;  // the worker waits here for a job or for `stop`
+  std::condition_variable jobEnded;   // the caller waits here, at most the time-out
+  std::shared_ptr<TimedJob> next;     // guarded by mutex
+  bool stop = false;                  // guarded by mutex
+  // Set with `next` or `stop`, cleared when the job is taken: a hint the worker looks at before
+  // it sleeps, read without the mutex; what it then does is decided under the mutex.
+  std::atomic<bool> hasWork{false};
+  bool inStep = false;                // guarded by mutex: the worker is running a job
+  bool exited = false;                // guarded by mutex: the worker has left its loop for good
 };
 
 namespace {
 
 constinit RankingClientState g_state;
 
-void StepWorker(const std::shared_ptr<TimedJob>& job) {
-  bool moved = false;
-  if (!job->socket->IsClosed()) {
-    moved = job->direction == Direction::Send ? job->socket->SendAll(job->buffer.data(), job->count)
-                                              : job->socket->RecvAll(job->buffer.data(), job->count);
-  }
-  {
-    std::lock_guard lock(job->mutex);
-    job->ended = true;
-    job->movedAll = moved;
-  }
-  job->endedCv.notify_one();
+// How long each side looks for the other before it sleeps on the channel. Most sends, and the
+// receives of a reply already arriving, end within a few microseconds, well before a sleeping
+// caller would be woken again; and within a request the caller hands over the next step about a
+// microsecond after the last one ended. Measured on loopback, the two looks cut the whole
+// exchange by a third and the process's CPU time a little (see docs/client.md). Both are bounded
+// per step, and skipped on a single CPU, where looking would only hold up the other side.
+constexpr std::chrono::microseconds kCallerSpin{20};
+constexpr std::chrono::microseconds kWorkerSpin{5};
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
 }
 
-bool JobEnded(TimedJob& job) {
-  std::lock_guard lock(job.mutex);
-  return job.ended;
+// True when `ready()` turned true within `limit`; false at once on a single CPU.
+template <class Ready>
+bool SpinUntil(Ready ready, std::chrono::microseconds limit) {
+  static const bool severalCpus = std::thread::hardware_concurrency() > 1;
+  if (!severalCpus) return false;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  do {
+    for (int i = 0; i < 32; ++i) {
+      if (ready()) return true;
+      CpuRelax();
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
 }
 
-// Joins the workers that have ended; the others stay until they do.
+// The body of a connection's worker. It knows only its channel and its own reference to the
+// connection's socket; a job still running when the connection is shut down fails at once, and
+// the worker ends at the next look at its channel.
+void ConnectionWorkerLoop(const std::shared_ptr<WorkerChannel>& channel, const std::shared_ptr<Connection>& socket) {
+  for (;;) {
+    std::shared_ptr<TimedJob> job;
+    SpinUntil([&] { return channel->hasWork.load(std::memory_order_relaxed); }, kWorkerSpin);
+    {
+      std::unique_lock lock(channel->mutex);
+      channel->jobPosted.wait(lock, [&] { return channel->next || channel->stop; });
+      if (channel->stop) {
+        channel->exited = true;
+        return;
+      }
+      job = std::move(channel->next);
+      channel->hasWork.store(false, std::memory_order_relaxed);
+      channel->inStep = true;
+    }
+    bool moved = false;
+    if (!socket->IsClosed()) {
+      moved = job->direction == Direction::Send ? socket->SendAll(job->buffer.data(), job->count)
+                                                : socket->RecvAll(job->buffer.data(), job->count);
+    }
+    {
+      std::lock_guard lock(channel->mutex);
+      job->movedAll = moved;
+      job->ended.store(true, std::memory_order_release);
+      channel->inStep = false;
+    }
+    channel->jobEnded.notify_one();
+  }
+}
+
+bool WorkerExited(ConnectionWorker& w) {
+  std::lock_guard lock(w.channel->mutex);
+  return w.channel->exited;
+}
+
+// Joins the retired workers that have ended; the others stay until they do.
 void ReapEnded(RankingClientState& s) {
-  auto ended = std::stable_partition(s.Unjoined.begin(), s.Unjoined.end(),
-                                     [](UnjoinedWorker& w) { return !JobEnded(*w.job); });
-  for (auto it = ended; it != s.Unjoined.end(); ++it) it->thread.join();
-  s.Unjoined.erase(ended, s.Unjoined.end());
+  auto ended = std::stable_partition(s.Retired.begin(), s.Retired.end(), [](ConnectionWorker& w) { return !WorkerExited(w); });
+  for (auto it = ended; it != s.Retired.end(); ++it) it->thread.join();
+  s.Retired.erase(ended, s.Retired.end());
+}
+
+// Starts the worker of the open connection. False when no thread could be started.
+bool StartWorker(RankingClientState& s) {
+  try {
+    s.Retired.reserve(s.Retired.size() + 1);  // so that retiring this worker cannot throw
+    auto channel = std::make_shared<WorkerChannel>();
+    std::thread thread(ConnectionWorkerLoop, channel, s.Socket);
+    s.Worker.emplace(ConnectionWorker{std::move(channel), std::move(thread)});
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// Tells the worker of the connection being closed (its socket already shut down) to end. An idle
+// worker is joined at once: it only has to wake and leave. One still inside a step, abandoned by
+// a time-out, ends as soon as the shutdown makes its send or receive return, but closing does not
+// wait for a system call to come back: it is kept in Retired and joined once it has ended.
+void RetireWorker(RankingClientState& s) {
+  if (!s.Worker) return;
+  bool idle = false;
+  {
+    std::lock_guard lock(s.Worker->channel->mutex);
+    s.Worker->channel->stop = true;
+    s.Worker->channel->hasWork.store(true, std::memory_order_relaxed);
+    idle = !s.Worker->channel->inStep;
+  }
+  s.Worker->channel->jobPosted.notify_one();
+  if (idle) {
+    s.Worker->thread.join();
+    s.Worker.reset();
+    return;
+  }
+  s.Retired.push_back(std::move(*s.Worker));  // room was reserved when it started
+  s.Worker.reset();
 }
 
 std::chrono::milliseconds StepLimit(std::int32_t timeoutMs) { return std::chrono::milliseconds(std::max(timeoutMs, 0)); }
 
 // One timed step: the send of `n` bytes from `out` or the receive of `n` bytes into `in` runs on
-// a worker thread of its own, and the caller waits for it at most timeoutMs. True when the
-// worker moved all n bytes in that time. A worker that cannot be started fails the step at once.
+// the connection's worker, and the caller waits for it at most timeoutMs. True when the worker
+// moved all n bytes in that time. A worker that cannot be started fails the step at once. After
+// a failed step the request's failure handling must close the connection, which retires the
+// worker (possibly still inside the step); no later step is handed to it.
 bool RunTimedStep(RankingClientState& s, Direction direction, const std::uint8_t* out, std::uint8_t* in,
                   std::size_t n, std::int32_t timeoutMs) {
   if (!s.Socket || n > proto::kSaveRequestSize) return false;
-  ReapEnded(s);
+  if (!s.Worker && !StartWorker(s)) return false;
   std::shared_ptr<TimedJob> job;
-  std::thread worker;
   try {
-    job = std::make_shared<TimedJob>(direction, s.Socket, n);
-    s.Unjoined.reserve(s.Unjoined.size() + 1);  // so that keeping the thread below cannot throw
-    if (direction == Direction::Send) std::memcpy(job->buffer.data(), out, n);
-    worker = std::thread(StepWorker, job);
+    job = std::make_shared<TimedJob>(direction, n);
   } catch (const std::exception&) {
-    return false;  // no worker could be started: the step fails at once
+    return false;
   }
+  if (direction == Direction::Send) std::memcpy(job->buffer.data(), out, n);
 
+  WorkerChannel& channel = *s.Worker->channel;
+  {
+    std::lock_guard lock(channel.mutex);
+    channel.next = job;
+    channel.hasWork.store(true, std::memory_order_relaxed);
+  }
+  channel.jobPosted.notify_one();
   bool ended = false;
   bool movedAll = false;
-  {
-    std::unique_lock lock(job->mutex);
-    ended = job->endedCv.wait_for(lock, StepLimit(timeoutMs), [&] { return job->ended; });
+  if (SpinUntil([&] { return job->ended.load(std::memory_order_acquire); }, kCallerSpin)) {
+    ended = true;
+    movedAll = job->movedAll;
+  } else {
+    std::unique_lock lock(channel.mutex);
+    ended = channel.jobEnded.wait_for(lock, StepLimit(timeoutMs), [&] { return job->ended.load(std::memory_order_relaxed); });
     movedAll = job->movedAll;
   }
-  // Ended or not, the thread is joined later: at once it could still be on its way out, and a
-  // worker left behind by the time-out ends only when the request's failure handling shuts the
-  // connection down.
-  s.Unjoined.push_back({job, std::move(worker)});
   if (!ended || !movedAll) return false;
   if (direction == Direction::Recv) std::memcpy(in, job->buffer.data(), n);
   return true;
@@ -171,8 +272,10 @@ void Disconnect(RankingClientState& s) {
   const auto close = proto::EncodeCloseRequest();
   s.Socket->SendOnceNoWait(close.data(), close.size());
   s.Socket->Shutdown();
+  RetireWorker(s);
   s.Socket.reset();
   s.Connected = false;
+  ReapEnded(s);
 }
 
 // ---- The server address ----
@@ -243,9 +346,9 @@ enum class Failure { SendRequest = 0, ReplyCode = 1, FirstField = 2, SecondField
 
 RankingClientState::~RankingClientState() {
   Disconnect(*this);
-  // Every connection is shut down by now, so each worker still running ends at its next
-  // send or receive; joining them here keeps any of them from outliving the module's code.
-  for (auto& w : Unjoined) w.thread.join();
+  // Every connection is shut down and every worker told to end by now, so each one still running
+  // ends at once; joining them here keeps any of them from outliving the module's code.
+  for (auto& w : Retired) w.thread.join();
 }
 
 RankingClientState& ClientState() { return g_state; }
