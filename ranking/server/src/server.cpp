@@ -270,6 +270,10 @@ bool IsOneClientError(int err) {
 }
 
 [[noreturn]] void AcceptLoop(ServerState& state, int listener) {
+  // Connections wait in the backlog until the data files are read: a crowd of clients could
+  // otherwise take the descriptors the load needs, and a file that fails to open would load
+  // as an empty table and be overwritten at the next save.
+  state.store.WaitUntilLoaded();
   bool starved = false;  // out of descriptors or memory: said once, until an accept succeeds
   for (;;) {
     sockaddr_in from{};

@@ -146,6 +146,11 @@ class RankingStore {
     return std::forward<F>(f)(*tables_);
   }
 
+  // Blocks until the load has finished (returns at once after it).
+  void WaitUntilLoaded() {
+    if (!loaded_.load(std::memory_order_acquire)) WaitForLoad();
+  }
+
   // Runs f(tables) holding StoreLock and then opens the store to requests (also when f throws).
   template <class F>
   void Load(F&& f) {
