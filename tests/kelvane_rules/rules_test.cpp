@@ -149,6 +149,8 @@ struct GroupCase {
   int vanishing;
 };
 
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.what; }
+
 class GroupCheckTest : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupCheckTest, ScoresEveryGroupOnce) {
@@ -373,6 +375,8 @@ struct BombCase {
   std::int32_t score;
   std::vector<std::int32_t> bursts;  // cells taken, in order; never the bomb's own
 };
+
+void PrintTo(const BombCase& c, std::ostream* os) { *os << c.what; }
 
 class BombTest : public ::testing::TestWithParam<BombCase> {};
 
@@ -773,6 +777,7 @@ TEST(Pause, HoldingEnterPausesAndResumesEveryTenTicks) {
   }
   EXPECT_EQ(seen, std::string(10, 'P') + std::string(10, '-') + std::string(10, 'P') +
                       std::string(10, '-'));
+  EXPECT_EQ(g.paint.Count("FrameResume"), 2);
 }
 
 TEST(Pause, ScreenDarkensInEightStepsThenOnceMore) {

@@ -230,20 +230,12 @@ void PulseHover(PlayState& s) {
 void TakeInput(PlayState& s, const TickInput& in, PlayPainter& painter) {
   const std::int32_t cell = CellIndex(s.HoverColumn, s.HoverRow);
   const std::int32_t v = s.Board[cell];
-  if (in.LeftDown && s.InputGuard == 0) {
-    if (v >= 1 && v <= 3) {
-      s.Board[cell] = v + 1;
-    } else if (v == 4) {
-      s.Board[cell] = 1;
-    } else if (v == CellLineBomb || v == CellAreaBomb) {
-      SetOffBomb(s, cell, painter);
-    }
-    s.InputGuard = InputGuardTicks;
-  } else if (in.RightDown && s.InputGuard == 0) {
-    if (v >= 2 && v <= 4) {
-      s.Board[cell] = v - 1;
-    } else if (v == 1) {
-      s.Board[cell] = 4;
+  const bool left = in.LeftDown && s.InputGuard == 0;
+  const bool right = !left && in.RightDown && s.InputGuard == 0;
+  if (left || right) {
+    // Left turns a colour onward (4 to 1), right back (1 to 4); either sets off a bomb.
+    if (v >= 1 && v <= CellColours) {
+      s.Board[cell] = left ? (v == CellColours ? 1 : v + 1) : (v == 1 ? CellColours : v - 1);
     } else if (v == CellLineBomb || v == CellAreaBomb) {
       SetOffBomb(s, cell, painter);
     }

@@ -81,7 +81,7 @@ struct FallPoint {
   std::int32_t y = 0;
 };
 
-// The state of one game mode. Fields keep the names of the game's description; values are
+// The state of one game mode, in the game's own terms; values are
 // those a program starts with. Fields not set by the start of a game carry over from one game
 // of a mode to the next (see StartGame).
 struct PlayState {
@@ -184,8 +184,9 @@ struct PlayTick {
 
 // ---- The game scene --------------------------------------------------------------------------
 
-// One tick of the timed game (mode 1) and of the endless game (mode 2). Both start a new game
-// when StartPending is set and set it again when their game ends.
+// One tick of the timed game (mode 1) and of the endless game (mode 2); the state's Mode
+// decides which rules apply. Both start a new game when StartPending is set and set it again in
+// the tick that ends their game (`kelvane` simply never calls again after that).
 PlayTick RunPlay(PlayState& state, const TickInput& input, RandomSource& random,
                  PlayPainter& painter);
 PlayTick RunEndless(PlayState& state, const TickInput& input, RandomSource& random,

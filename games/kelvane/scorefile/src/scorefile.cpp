@@ -1,0 +1,278 @@
+#include "scorefile/scorefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace scorefile {
+namespace {
+
+// The module's one record of process-wide state.
+struct ScoreFileState {
+  std::string ScorePath;
+  std::int32_t ScoreValue = 0;  // place from InsertScore, or score from ReadScoreLine
+  std::array<char, MaxNameBytes + 1> ScoreName{};
+  std::int32_t ScoreLineCount = 0;
+  MessageBoxHook Box;
+};
+
+ScoreFileState& State() {
+  static ScoreFileState state;
+  return state;
+}
+
+void ShowSaveFailed() {
+  const auto& box = State().Box;
+  if (box) {
+    box(SaveFailedText, SaveFailedCaption);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", SaveFailedCaption, SaveFailedText);
+  }
+}
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// At most MaxNameBytes bytes, never ending in the first half of a two-byte character.
+std::string CutName(std::string_view name) {
+  std::size_t end = 0;
+  while (end < name.size()) {
+    const std::size_t width =
+        IsLeadByte(static_cast<unsigned char>(name[end])) && end + 1 < name.size() ? 2 : 1;
+    if (end + width > static_cast<std::size_t>(MaxNameBytes)) break;
+    end += width;
+  }
+  return std::string(name.substr(0, end));
+}
+
+// A name as InsertScore writes it: its commas stay (they are dropped when read), but a line end
+// would split the line, so CR and LF bytes are dropped. Neither can be the second byte of a
+// two-byte character.
+std::string NameToWrite(const char* name) {
+  std::string kept;
+  for (const char* p = name ? name : ""; *p; ++p) {
+    if (*p != '\r' && *p != '\n') kept += *p;
+  }
+  return CutName(kept);
+}
+
+struct ScoreRecord {
+  std::int32_t score = 0;
+  std::string name;
+};
+
+// Every physical line on its own: a line without a comma is all score, with an empty name.
+// The score is the decimal number at the start of the line (a sign allowed), held within the
+// int32 range; the name is what follows the first comma, commas dropped.
+ScoreRecord ParseLine(std::string_view line) {
+  ScoreRecord r;
+  const std::size_t comma = line.find(',');
+  const std::string_view digits = line.substr(0, comma);
+  std::size_t i = 0;
+  const bool negative = !digits.empty() && digits[0] == '-';
+  if (negative) ++i;
+  std::int64_t value = 0;
+  for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i) {
+    value = value * 10 + (digits[i] - '0');
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+      value = std::int64_t{std::numeric_limits<std::int32_t>::max()} + (negative ? 1 : 0);
+      break;
+    }
+  }
+  r.score = static_cast<std::int32_t>(negative ? -value : value);
+  if (comma != std::string_view::npos) {
+    std::string name;
+    for (char c : line.substr(comma + 1)) {
+      if (c != ',') name += c;
+    }
+    r.name = CutName(name);
+  }
+  return r;
+}
+
+// Lines end at LF, with or without a CR before it; text after the last line end is a line too.
+std::vector<std::string_view> SplitLines(std::string_view content) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
+    if (end == std::string_view::npos) end = content.size();
+    std::string_view line = content.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = next;
+  }
+  return lines;
+}
+
+bool ReadAll(int fd, std::string& out) {
+  std::array<char, 4096> buffer;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    out.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closing is where a delayed write error shows.
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// Replaces the file at `path` with `content` as one step: a crash or a full disk leaves either
+// the old file or the new one, never a torn one. `mode` keeps the old file's permissions.
+bool ReplaceFile(const std::string& path, std::string_view content,
+                 std::optional<mode_t> mode) {
+  const std::string temp = path + ".tmp";
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return false;
+  bool ok = (!mode || ::fchmod(fd.get(), *mode & 07777) == 0) && WriteAll(fd.get(), content) &&
+            ::fsync(fd.get()) == 0;
+  ok = fd.Close() && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; a folder that cannot be synced still holds the new file.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
+}
+
+std::string FormatLine(std::int32_t score, std::string_view name) {
+  std::string line = std::to_string(score);
+  line += ',';
+  line += name;
+  line += "\r\n";
+  return line;
+}
+
+void SetName(std::string_view name) {
+  auto& buffer = State().ScoreName;
+  buffer.fill('\0');
+  std::copy_n(name.begin(), std::min(name.size(), buffer.size() - 1), buffer.begin());
+}
+
+}  // namespace
+
+bool SetScoreFile(const char* path) {
+  if (path == nullptr || std::strlen(path) > static_cast<std::size_t>(MaxPathLength)) return false;
+  auto& s = State();
+  s.ScorePath = path;
+  s.ScoreLineCount = 0;
+  s.ScoreValue = 0;
+  SetName({});
+  return true;
+}
+
+bool InsertScore(std::int32_t score, const char* name) {
+  auto& s = State();
+  const std::string newName = NameToWrite(name);
+
+  // Opened for reading and writing, as the file is to be updated: a file that is there but
+  // cannot be written fails here and is never replaced.
+  Fd fd(::open(s.ScorePath.c_str(), O_RDWR | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT && ReplaceFile(s.ScorePath, FormatLine(score, newName), std::nullopt)) {
+      return false;  // created holding this one result
+    }
+    ShowSaveFailed();
+    return false;
+  }
+  struct stat info {};
+  std::string content;
+  if (::fstat(fd.get(), &info) != 0 || !ReadAll(fd.get(), content)) {
+    ShowSaveFailed();
+    return false;
+  }
+  fd.Close();
+
+  const std::vector<std::string_view> lines = SplitLines(content);
+  const auto n = static_cast<std::int32_t>(lines.size());
+  std::string rewritten;
+  std::optional<std::int32_t> place;
+  for (std::int32_t j = 0; j < n; ++j) {
+    const ScoreRecord r = ParseLine(lines[j]);
+    // The new result goes ahead of every line with an equal score.
+    if (!place && r.score <= score) {
+      place = j;
+      rewritten += FormatLine(score, newName);
+    }
+    rewritten += FormatLine(r.score, r.name);
+  }
+  if (!place) {
+    place = n;
+    rewritten += FormatLine(score, newName);
+  }
+
+  if (!ReplaceFile(s.ScorePath, rewritten, info.st_mode)) {
+    ShowSaveFailed();
+    return false;
+  }
+  s.ScoreLineCount += n;
+  s.ScoreValue = *place;
+  return true;
+}
+
+bool ReadScoreLine(std::int32_t n) {
+  auto& s = State();
+  Fd fd(::open(s.ScorePath.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string content;
+  if (fd.get() < 0 || !ReadAll(fd.get(), content)) return true;
+  const std::vector<std::string_view> lines = SplitLines(content);
+  if (n > 0 && lines.empty()) return false;
+  const auto index = static_cast<std::size_t>(std::max(n, 0));
+  const ScoreRecord r = index < lines.size() ? ParseLine(lines[index]) : ScoreRecord{};
+  s.ScoreValue = r.score;
+  SetName(r.name);
+  return true;
+}
+
+std::int32_t GetScoreValue() { return State().ScoreValue; }
+const char* GetScoreName() { return State().ScoreName.data(); }
+std::int32_t GetScoreCount() { return State().ScoreLineCount; }
+
+void SetScoreFileMessageBox(MessageBoxHook hook) { State().Box = std::move(hook); }
+
+}  // namespace scorefile
