@@ -1,0 +1,114 @@
+// The seam between the layer's core (queue, timers, chrome) and a backend (SDL or headless).
+//
+// A backend owns the clock and the source of events. Every event it produces - a real one from
+// SDL or a scripted one - enters the core through EventSink::Feed on the user-interface thread,
+// the one input path, so polled state and queued messages always agree.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/pixels.h"
+
+namespace platform::core {
+
+inline constexpr std::uint32_t kForever = 0xFFFFFFFFu;
+
+// What a backend sees of a window.
+class HostWindow {
+ public:
+  virtual ~HostWindow() = default;
+  virtual PixelView CanvasView() = 0;
+  // Menu bar, canvas and every open popup, box and dialog, composed now.
+  virtual PixelView ComposedFrame() = 0;
+  virtual Size FrameSize() const = 0;  // canvas width x (bar + canvas height)
+  virtual int BarHeight() const = 0;   // the canvas starts this far below the frame's top
+  virtual const std::string& TitleText() const = 0;
+  virtual const PixelBuffer& IconImage() const = 0;
+  virtual bool IsAlive() const = 0;
+};
+
+struct InputEvent {
+  enum class Kind : std::uint8_t {
+    MouseMove,    // pos
+    ButtonDown,   // key (LButton/RButton/MButton), pos
+    ButtonUp,
+    KeyDown,      // key (specific: LShift, KeypadEnter...), repeat
+    KeyUp,
+    Text,         // text (UTF-8, one or more characters typed)
+    Close,        // close box / window manager close
+    Activate,     // active
+    Expose,       // the window needs showing again (no repaint)
+    MenuCommand,  // id, as if chosen from the menu
+  };
+  Kind kind = Kind::MouseMove;
+  HostWindow* window = nullptr;  // null: the program's first window
+  Point pos;                     // canvas coordinates
+  Key key = Key::None;
+  bool repeat = false;
+  bool active = true;
+  std::uint32_t id = 0;
+  std::string text;
+};
+
+// What a modal box or dialog shows, for the transcript.
+struct ModalRecord {
+  std::string kind;  // "box" or "dialog"
+  std::string caption;
+  std::string text;  // box: its text; dialog: the static texts joined by '|'
+  std::vector<std::string> buttons;
+};
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void Feed(const InputEvent& e) = 0;
+  virtual bool ModalOpen() const = 0;
+  // Presses the button of the topmost box or dialog whose text (mnemonic '&' ignored) is
+  // `answer`, or whose id is N when `answer` is "#N". False when there is none.
+  virtual bool AnswerModal(std::string_view answer) = 0;
+  virtual std::vector<HostWindow*> Windows() = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::string_view Name() const = 0;
+  virtual void Attach(EventSink* sink) = 0;
+
+  virtual std::uint32_t Now() = 0;
+  virtual std::int64_t WallSeconds() = 0;
+  // Feeds every event waiting. When there was none and `timeoutMs` > 0, waits at most that long
+  // (kForever: without limit) for one, or for Wake.
+  virtual void Pump(std::uint32_t timeoutMs) = 0;
+  // Any thread: ends a Pump that is waiting (a message was posted).
+  virtual void Wake() = 0;
+  virtual void Sleep(std::uint32_t ms) = 0;
+  // The program looked at an empty queue (the headless clock moves on by 1 ms).
+  virtual void EmptyPoll() = 0;
+
+  virtual bool OpenWindow(HostWindow& w) = 0;
+  virtual void CloseWindow(HostWindow& w) = 0;
+  virtual void Present(HostWindow& w) = 0;
+  virtual void TitleChanged(HostWindow& w) = 0;
+  virtual void SetFullScreen(HostWindow& w, bool on) = 0;
+  virtual void SetCursorImage(HostWindow& w, const PixelBuffer& image, Point hotspot, Rgb key) = 0;
+  // The cursor in canvas coordinates when the backend knows it outside the window too.
+  virtual std::optional<Point> GlobalCursor(HostWindow& w) = 0;
+  virtual void TextInput(bool on) = 0;
+
+  virtual void ModalShown(const ModalRecord& r) = 0;
+  virtual void ModalClosed(const ModalRecord& r, int result) = 0;
+  // The program ends with `code`: from Run's return or ExitProcess.
+  virtual void ProgramEnded(int code) = 0;
+};
+
+// Made by the backends' own files.
+std::unique_ptr<Backend> MakeSdlBackend(std::string* error);
+
+}  // namespace platform::core

@@ -1,0 +1,71 @@
+// The chrome the layer draws inside a window: the menu bar, open popups, message boxes and
+// dialogs. Boxes, dialogs and open menus are overlays: while one is up the core routes every
+// input message to the topmost overlay instead of a window procedure, and runs a nested pump
+// until the overlay is done.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/backend.h"
+#include "platform/dialog.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace platform::core {
+
+inline constexpr int kBarHeight = 20;
+
+// The font of every box, dialog and menu.
+const Font& ChromeFont();
+
+class Overlay {
+ public:
+  virtual ~Overlay() = default;
+  // `frame` is the whole window frame; the canvas starts `bar` rows down.
+  virtual void Draw(const PixelView& frame, int bar) = 0;
+  // An input message (mouse positions in canvas coordinates) or Close for the host window.
+  virtual void Handle(const Message& m, int bar) = 0;
+  virtual bool Done() const = 0;
+  virtual int Result() const = 0;
+  // Boxes and dialogs answer the script; menus do not.
+  virtual bool Answerable() const { return false; }
+  virtual bool Answer(std::string_view answer) { return false; }
+  virtual ModalRecord Record() const { return {}; }
+  virtual bool WantsText() const { return false; }
+  // The program's quit arrived while the overlay was up: close without a choice.
+  virtual void ForceClose() = 0;
+};
+
+std::unique_ptr<Overlay> MakeMessageBoxOverlay(std::string_view text, std::string_view caption,
+                                               BoxButtons buttons, BoxIcon icon, Size canvas);
+
+class DialogOverlay : public Overlay, public Dialog {
+ public:
+  // Sends Init to the procedure (which may already End the dialog).
+  virtual void Start() = 0;
+};
+std::unique_ptr<DialogOverlay> MakeDialogOverlay(Window* owner, const DialogTemplate& t,
+                                                 DialogProc proc, Size canvas,
+                                                 const PixelBuffer& fallbackIcon);
+
+// Tracks the menu bar with popup `open` shown; calls `choose` with the chosen item's id when done.
+std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, Size canvas,
+                                         std::function<void(std::uint32_t)> choose,
+                                         std::function<void(int)> barHighlight);
+
+void DrawMenuBar(const PixelView& frame, const MenuBar& bar, int highlighted);
+// The popup of the bar under `canvasPos` (y between -kBarHeight and 0), or -1.
+int MenuBarHit(const MenuBar& bar, Point canvasPos);
+// The popup whose mnemonic is `c` (case-insensitive), or -1.
+int MenuMnemonic(const MenuBar& bar, char32_t c);
+
+// The layer's own icon (32 x 32), for windows and dialogs that bring none.
+const PixelBuffer& DefaultIcon();
+
+// "&Open" -> "Open", "&&" -> "&"; `mnemonic` gets the marked character (0 if none).
+std::string StripMnemonic(std::string_view text, char32_t* mnemonic = nullptr);
+
+}  // namespace platform::core

@@ -1,0 +1,435 @@
+#include "headless/headless.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/files.h"
+#include "platform/png.h"
+
+namespace platform::headless {
+namespace {
+
+using core::InputEvent;
+
+struct Line {
+  int number = 0;       // in the script, for messages
+  std::uint64_t at = 0; // virtual ms since the start
+  std::string verb;
+  std::vector<std::string> args;
+  std::string rest;     // everything after the verb (for "type")
+};
+
+std::string Quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+bool ParseNumber(const std::string& s, std::uint64_t& out) {
+  if (s.empty() || s.size() > 19) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  out = std::stoull(s);
+  return true;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  const bool neg = !s.empty() && s[0] == '-';
+  std::uint64_t v;
+  if (!ParseNumber(neg ? s.substr(1) : s, v) || v > 1000000000) return false;
+  out = neg ? -static_cast<int>(v) : static_cast<int>(v);
+  return true;
+}
+
+class Headless final : public HeadlessBackend {
+ public:
+  explicit Headless(Config c) : config_(std::move(c)) {
+    if (!config_.onEnd) config_.onEnd = [](int status) {
+      std::fflush(nullptr);
+      std::_Exit(status);
+    };
+  }
+
+  const std::string& ScriptText() const { return config_.script; }
+
+  bool Parse(const std::string& text, std::string* error) {
+    std::istringstream in(text);
+    std::string raw;
+    while (std::getline(in, raw)) {
+      ++lineNumber_;
+      if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+      const auto first = raw.find_first_not_of(" \t");
+      if (first == std::string::npos || raw[first] == '#') continue;
+      std::istringstream words(raw.substr(first));
+      std::string head;
+      words >> head;
+      std::uint64_t n = 0;
+      auto fail = [&](const std::string& why) {
+        if (error) *error = "script line " + std::to_string(lineNumber_) + ": " + why + ": " + raw;
+        return false;
+      };
+      // Directives, before or between the timed lines.
+      if (head == "clock" || head == "wall" || head == "limit") {
+        std::string v;
+        words >> v;
+        if (!ParseNumber(v, n)) return fail("expected a number");
+        if (head == "clock") {
+          if (n > 0xFFFFFFFFull) return fail("the clock is 32-bit");
+          clockStart_ = static_cast<std::uint32_t>(n);
+        } else if (head == "wall") {
+          wallStart_ = static_cast<std::int64_t>(n);
+        } else {
+          limit_ = n;
+        }
+        continue;
+      }
+      if (head == "auto-answer") {
+        autoAnswer_ = true;
+        continue;
+      }
+      Line l;
+      l.number = lineNumber_;
+      const bool relative = head[0] == '+';
+      if (!ParseNumber(relative ? head.substr(1) : head, n)) return fail("a line starts with its time");
+      l.at = relative ? lastAt_ + n : n;
+      if (l.at < lastAt_) return fail("times must not go back");
+      lastAt_ = l.at;
+      words >> l.verb;
+      std::getline(words, l.rest);
+      if (!l.rest.empty() && l.rest[0] == ' ') l.rest.erase(0, 1);
+      std::istringstream argWords(l.rest);
+      for (std::string a; argWords >> a;) l.args.push_back(a);
+      const std::string& v = l.verb;
+      const std::size_t argc = l.args.size();
+      int tmp;
+      if (v == "move") {
+        if (argc != 2 || !ParseInt(l.args[0], tmp) || !ParseInt(l.args[1], tmp)) return fail("move X Y");
+      } else if (v == "click") {
+        if (argc < 2 || argc > 3 || !ParseInt(l.args[0], tmp) || !ParseInt(l.args[1], tmp) ||
+            (argc == 3 && !KeyFromName(l.args[2])))
+          return fail("click X Y [BUTTON]");
+      } else if (v == "down" || v == "up" || v == "press") {
+        if (argc != 1 || !KeyFromName(l.args[0])) return fail("unknown key");
+      } else if (v == "menu") {
+        if (argc != 1 || !ParseInt(l.args[0], tmp)) return fail("menu ID");
+      } else if (v == "answer") {
+        if (l.rest.empty()) return fail("answer BUTTON-TEXT or answer #ID");
+      } else if (v == "capture") {
+        if (argc < 1 || argc > 2 || (argc == 2 && l.args[1] != "frame") ||
+            l.args[0].find('/') != std::string::npos || l.args[0].find("..") != std::string::npos)
+          return fail("capture NAME.png [frame] (a plain file name)");
+      } else if (v == "type") {
+      } else if (v == "activate" || v == "deactivate" || v == "close" || v == "end") {
+        if (argc != 0) return fail("takes no arguments");
+      } else {
+        return fail("unknown command");
+      }
+      lines_.push_back(std::move(l));
+    }
+    return true;
+  }
+
+  void Start() {
+    if (!config_.outDir.empty()) {
+      file_ = OpenFile(config_.outDir + "/transcript.txt", "w");
+      if (!file_) std::fprintf(stderr, "platform: cannot write %s/transcript.txt\n", config_.outDir.c_str());
+    }
+    Write("start program=" + Quote(config_.program) + " clock=" + std::to_string(clockStart_) +
+          " wall=" + std::to_string(wallStart_));
+  }
+
+  // ---- HeadlessBackend
+  std::string Transcript() const override { return transcript_; }
+  std::uint64_t Elapsed() const override { return elapsed_; }
+  bool AddScript(const std::string& text, std::string* error) override {
+    if (!Parse(text, error)) return false;
+    return true;
+  }
+
+  // ---- Backend
+  std::string_view Name() const override { return "headless"; }
+  void Attach(core::EventSink* sink) override { sink_ = sink; }
+  std::uint32_t Now() override { return static_cast<std::uint32_t>(clockStart_ + elapsed_); }
+  std::int64_t WallSeconds() override { return wallStart_ + static_cast<std::int64_t>(elapsed_ / 1000); }
+
+  void Pump(std::uint32_t timeoutMs) override {
+    if (FeedDue() || TakeWake()) return;
+    if (timeoutMs == 0) return;
+    std::uint64_t target = timeoutMs == core::kForever ? kNever : elapsed_ + timeoutMs;
+    if (next_ < lines_.size() && Runnable(lines_[next_])) target = std::min(target, lines_[next_].at);
+    if (target == kNever) {
+      // Nothing the script or a timer will bring: only another thread can still post.
+      if (WaitForWake()) return;
+      std::string why = "the program waits and nothing is left to happen";
+      if (sink_->ModalOpen()) why += " (a box or dialog is open)";
+      End("stalled " + Quote(why), kStatusStalled);
+      return;
+    }
+    AdvanceTo(target);
+    FeedDue();
+  }
+  void Wake() override {
+    std::lock_guard<std::mutex> hold(wakeLock_);
+    woken_ = true;
+    wakeCv_.notify_all();
+  }
+  void Sleep(std::uint32_t ms) override {
+    const std::uint64_t end = elapsed_ + ms;
+    // Input that arrives during the sleep is queued at its own time, as on a real machine.
+    while (next_ < lines_.size() && lines_[next_].at <= end && Runnable(lines_[next_])) {
+      AdvanceTo(lines_[next_].at);
+      FeedDue();
+    }
+    AdvanceTo(end);
+  }
+  void EmptyPoll() override {
+    AdvanceTo(elapsed_ + 1);
+    FeedDue();
+  }
+
+  bool OpenWindow(core::HostWindow& w) override {
+    const Size s = w.FrameSize();
+    Write("window title=" + Quote(w.TitleText()) + " canvas=" + std::to_string(s.width) + "x" +
+          std::to_string(s.height - w.BarHeight()) + (w.BarHeight() ? " menu" : ""));
+    return true;
+  }
+  void CloseWindow(core::HostWindow& w) override {
+    if (ended_) return;  // the System's own clean-up after the program's end
+    Write("window-closed title=" + Quote(w.TitleText()));
+  }
+  void Present(core::HostWindow&) override { ++presents_; }
+  void TitleChanged(core::HostWindow& w) override { Write("title " + Quote(w.TitleText())); }
+  void SetFullScreen(core::HostWindow&, bool on) override { Write(on ? "fullscreen on" : "fullscreen off"); }
+  void SetCursorImage(core::HostWindow&, const PixelBuffer&, Point, Rgb) override {}
+  std::optional<Point> GlobalCursor(core::HostWindow&) override { return std::nullopt; }
+  void TextInput(bool) override {}
+
+  void ModalShown(const core::ModalRecord& r) override {
+    std::string line = r.kind + " caption=" + Quote(r.caption) + " text=" + Quote(r.text) + " buttons=";
+    for (std::size_t i = 0; i < r.buttons.size(); ++i) line += (i ? "," : "") + Quote(r.buttons[i]);
+    Write(line);
+    if (autoAnswer_) pendingAutoAnswer_ = true;
+  }
+  void ModalClosed(const core::ModalRecord& r, int result) override {
+    Write("closed " + r.kind + " caption=" + Quote(r.caption) + " result=" + std::to_string(result));
+  }
+  void ProgramEnded(int code) override {
+    if (ended_) return;
+    ended_ = true;
+    Write("end exit code=" + std::to_string(code));
+  }
+
+ private:
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+
+  bool Runnable(const Line& l) const { return l.verb != "answer" || sink_->ModalOpen(); }
+
+  void AdvanceTo(std::uint64_t t) {
+    if (t <= elapsed_) return;
+    const std::uint64_t cut = lastAt_ + limit_;
+    if (t > cut) {
+      elapsed_ = std::max(elapsed_, cut);
+      End("limit " + Quote("the run went on " + std::to_string(limit_) + " ms past the script's last line"),
+          kStatusLimit);
+      return;
+    }
+    elapsed_ = t;
+  }
+
+  // Feeds every line that is due; true when any was.
+  bool FeedDue() {
+    bool fed = false;
+    if (pendingAutoAnswer_ && sink_->ModalOpen()) {
+      pendingAutoAnswer_ = false;
+      Write("answer (auto) default");
+      AnswerDefault();
+      fed = true;
+    }
+    while (next_ < lines_.size() && lines_[next_].at <= elapsed_ && Runnable(lines_[next_])) {
+      const Line l = lines_[next_++];
+      Execute(l);
+      fed = true;
+    }
+    return fed;
+  }
+
+  void AnswerDefault() {
+    // The default button: Enter does what a default button does.
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyDown;
+    e.key = Key::Return;
+    sink_->Feed(e);
+    e.kind = InputEvent::Kind::KeyUp;
+    sink_->Feed(e);
+  }
+
+  void PressKey(const std::string& name, bool down) {
+    InputEvent e;
+    e.key = *KeyFromName(name);
+    const bool button = e.key == Key::LButton || e.key == Key::RButton || e.key == Key::MButton;
+    e.kind = button ? (down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp)
+                    : (down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp);
+    e.pos = cursor_;
+    sink_->Feed(e);
+  }
+
+  void Execute(const Line& l) {
+    const std::string& v = l.verb;
+    InputEvent e;
+    if (v == "move" || v == "click") {
+      ParseInt(l.args[0], cursor_.x);
+      ParseInt(l.args[1], cursor_.y);
+      e.kind = InputEvent::Kind::MouseMove;
+      e.pos = cursor_;
+      sink_->Feed(e);
+      if (v == "click") {
+        const std::string button = l.args.size() == 3 ? l.args[2] : "LButton";
+        PressKey(button, true);
+        PressKey(button, false);
+      }
+    } else if (v == "down" || v == "up") {
+      PressKey(l.args[0], v == "down");
+    } else if (v == "press") {
+      PressKey(l.args[0], true);
+      PressKey(l.args[0], false);
+    } else if (v == "type") {
+      e.kind = InputEvent::Kind::Text;
+      e.text = l.rest;
+      sink_->Feed(e);
+    } else if (v == "menu") {
+      int id = 0;
+      ParseInt(l.args[0], id);
+      e.kind = InputEvent::Kind::MenuCommand;
+      e.id = static_cast<std::uint32_t>(id);
+      sink_->Feed(e);
+    } else if (v == "activate" || v == "deactivate") {
+      e.kind = InputEvent::Kind::Activate;
+      e.active = v == "activate";
+      sink_->Feed(e);
+    } else if (v == "close") {
+      e.kind = InputEvent::Kind::Close;
+      sink_->Feed(e);
+    } else if (v == "answer") {
+      Write("answer " + Quote(l.rest));
+      if (!sink_->AnswerModal(l.rest))
+        End("script-error " + Quote("line " + std::to_string(l.number) + ": the open box has no button " + l.rest),
+            kStatusScriptError);
+    } else if (v == "capture") {
+      Capture(l.args[0], l.args.size() == 2);
+    } else if (v == "end") {
+      End("script", kStatusScriptEnd);
+    }
+  }
+
+  void Capture(const std::string& name, bool frame) {
+    core::HostWindow* target = nullptr;
+    for (auto* w : sink_->Windows())
+      if (w->IsAlive()) {
+        target = w;
+        break;
+      }
+    if (!target) {
+      Write("capture file=" + Quote(name) + " none (no window)");
+      return;
+    }
+    const PixelView v = frame ? target->ComposedFrame() : target->CanvasView();
+    const std::string path = config_.outDir.empty() ? name : config_.outDir + "/" + name;
+    const bool ok = WritePng(path, v);
+    Write("capture file=" + Quote(name) + " size=" + std::to_string(v.width) + "x" + std::to_string(v.height) +
+          (ok ? "" : " failed"));
+  }
+
+  bool TakeWake() {
+    std::lock_guard<std::mutex> hold(wakeLock_);
+    const bool w = woken_;
+    woken_ = false;
+    return w;
+  }
+  bool WaitForWake() {
+    std::unique_lock<std::mutex> hold(wakeLock_);
+    wakeCv_.wait_for(hold, std::chrono::milliseconds(config_.graceMs), [&] { return woken_; });
+    const bool w = woken_;
+    woken_ = false;
+    return w;
+  }
+
+  void Write(const std::string& what) {
+    const std::string line = std::to_string(elapsed_) + " " + what + "\n";
+    transcript_ += line;
+    if (file_) {
+      std::fputs(line.c_str(), file_.get());
+      std::fflush(file_.get());
+    }
+  }
+
+  void End(const std::string& what, int status) {
+    if (!ended_) {
+      ended_ = true;
+      Write("end " + what);
+    }
+    config_.onEnd(status);
+  }
+
+  Config config_;
+  core::EventSink* sink_ = nullptr;
+  std::vector<Line> lines_;
+  std::size_t next_ = 0;
+  int lineNumber_ = 0;
+  std::uint64_t lastAt_ = 0;
+  std::uint64_t elapsed_ = 0;
+  std::uint32_t clockStart_ = 0;
+  std::int64_t wallStart_ = 1'000'000'000;
+  std::uint64_t limit_ = 600'000;
+  bool autoAnswer_ = false;
+  bool pendingAutoAnswer_ = false;
+  bool ended_ = false;
+  Point cursor_;
+  long presents_ = 0;
+  std::string transcript_;
+  File file_;
+  std::mutex wakeLock_;
+  std::condition_variable wakeCv_;
+  bool woken_ = false;  // guarded by wakeLock_
+};
+
+}  // namespace
+
+std::unique_ptr<HeadlessBackend> Make(Config config, std::string* error) {
+  auto b = std::make_unique<Headless>(std::move(config));
+  if (!b->Parse(b->ScriptText(), error)) return nullptr;
+  b->Start();
+  return b;
+}
+
+std::unique_ptr<HeadlessBackend> MakeFromEnvironment(std::string program, std::string* error) {
+  Config c;
+  c.program = std::move(program);
+  const char* script = std::getenv("ARCADE_SCRIPT");
+  const char* out = std::getenv("ARCADE_OUT");
+  c.outDir = out && *out ? out : ".";
+  if (script && *script) {
+    auto bytes = ReadFile(script);
+    if (!bytes) {
+      if (error) *error = std::string("cannot read the script ") + script;
+      return nullptr;
+    }
+    c.script.assign(bytes->begin(), bytes->end());
+  }
+  return Make(std::move(c), error);
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,327 @@
+// The SDL2 backend: one SDL window per layer window, the composed frame uploaded to a streaming
+// texture, every SDL event turned into the core's InputEvent. The only file that includes SDL.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "core/backend.h"
+
+namespace platform::core {
+namespace {
+
+Key MapKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<Key>(static_cast<int>(Key::Numpad1) + (k - SDLK_KP_1));
+  switch (k) {
+    case SDLK_KP_0: return Key::Numpad0;
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_KP_ENTER: return Key::KeypadEnter;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_BACKSPACE: return Key::Back;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_INSERT: return Key::Insert;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_PAUSE: return Key::Pause;
+    case SDLK_LSHIFT: return Key::LShift;
+    case SDLK_RSHIFT: return Key::RShift;
+    case SDLK_LCTRL: return Key::LControl;
+    case SDLK_RCTRL: return Key::RControl;
+    case SDLK_LALT: return Key::LMenu;
+    case SDLK_RALT: return Key::RMenu;
+    default: return Key::None;
+  }
+}
+
+Key MapButton(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return Key::LButton;
+    case SDL_BUTTON_RIGHT: return Key::RButton;
+    case SDL_BUTTON_MIDDLE: return Key::MButton;
+    default: return Key::None;
+  }
+}
+
+struct SdlWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool fullScreen = false;
+};
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override {
+    for (auto& [host, w] : windows_) Release(w);
+    if (cursor_) SDL_FreeCursor(cursor_);
+    SDL_Quit();
+  }
+  bool Init(std::string* error) {
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      if (error) *error = std::string("SDL cannot start: ") + SDL_GetError();
+      return false;
+    }
+    wakeEvent_ = SDL_RegisterEvents(1);
+    SDL_StopTextInput();  // on only while an edit has the focus
+    return true;
+  }
+
+  std::string_view Name() const override { return "sdl"; }
+  void Attach(EventSink* sink) override { sink_ = sink; }
+  std::uint32_t Now() override { return SDL_GetTicks(); }
+  std::int64_t WallSeconds() override {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch()).count();
+  }
+
+  void Pump(std::uint32_t timeoutMs) override {
+    SDL_Event e;
+    bool got;
+    if (timeoutMs == 0) {
+      got = SDL_PollEvent(&e);
+    } else if (timeoutMs == kForever) {
+      got = SDL_WaitEvent(&e);
+    } else {
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 1u << 30)));
+    }
+    while (got) {
+      Handle(e);
+      got = SDL_PollEvent(&e);
+    }
+  }
+  void Wake() override {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);  // thread-safe
+  }
+  void Sleep(std::uint32_t ms) override { SDL_Delay(ms); }
+  void EmptyPoll() override {}
+
+  bool OpenWindow(HostWindow& host) override {
+    const Size s = host.FrameSize();
+    SdlWindow w;
+    w.window = SDL_CreateWindow(host.TitleText().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                s.width, s.height, SDL_WINDOW_SHOWN);
+    if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+    if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (w.renderer)
+      w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                    s.width, s.height);
+    if (!w.texture) {
+      std::fprintf(stderr, "platform: cannot make the window: %s\n", SDL_GetError());
+      Release(w);
+      return false;
+    }
+    SetIcon(w, host.IconImage());
+    windows_[&host] = w;
+    return true;
+  }
+  void CloseWindow(HostWindow& host) override {
+    auto it = windows_.find(&host);
+    if (it == windows_.end()) return;
+    Release(it->second);
+    windows_.erase(it);
+  }
+  void Present(HostWindow& host) override {
+    auto it = windows_.find(&host);
+    if (it == windows_.end()) return;
+    SdlWindow& w = it->second;
+    const PixelView f = host.ComposedFrame();
+    SDL_UpdateTexture(w.texture, nullptr, f.data, f.stride);
+    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w.renderer);
+    const SDL_Rect dst = OutputRect(w, host);
+    SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
+    SDL_RenderPresent(w.renderer);
+  }
+  void TitleChanged(HostWindow& host) override {
+    if (auto it = windows_.find(&host); it != windows_.end())
+      SDL_SetWindowTitle(it->second.window, host.TitleText().c_str());
+  }
+  void SetFullScreen(HostWindow& host, bool on) override {
+    auto it = windows_.find(&host);
+    if (it == windows_.end()) return;
+    it->second.fullScreen = on;
+    SDL_SetWindowFullscreen(it->second.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  void SetCursorImage(HostWindow&, const PixelBuffer& image, Point hotspot, Rgb key) override {
+    if (cursor_) SDL_FreeCursor(cursor_);
+    cursor_ = nullptr;
+    if (image.Empty()) {
+      SDL_SetCursor(SDL_GetDefaultCursor());
+      return;
+    }
+    SDL_Surface* s = ToSurface(image, true, key);
+    if (!s) return;
+    cursor_ = SDL_CreateColorCursor(s, hotspot.x, hotspot.y);
+    SDL_FreeSurface(s);
+    if (cursor_) SDL_SetCursor(cursor_);
+  }
+  std::optional<Point> GlobalCursor(HostWindow& host) override {
+    auto it = windows_.find(&host);
+    if (it == windows_.end()) return std::nullopt;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) == "wayland") return std::nullopt;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(it->second.window, &wx, &wy);
+    return ToCanvas(it->second, host, gx - wx, gy - wy);
+  }
+  void TextInput(bool on) override {
+    if (on) SDL_StartTextInput(); else SDL_StopTextInput();
+  }
+  void ModalShown(const ModalRecord&) override {}
+  void ModalClosed(const ModalRecord&, int) override {}
+  void ProgramEnded(int) override {}
+
+ private:
+  static void Release(SdlWindow& w) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    if (w.renderer) SDL_DestroyRenderer(w.renderer);
+    if (w.window) SDL_DestroyWindow(w.window);
+    w = SdlWindow{};
+  }
+
+  static SDL_Surface* ToSurface(const PixelBuffer& image, bool keyed, Rgb key) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    PixelBuffer copy = image;
+    const PixelView v = copy.View();
+    for (int y = 0; y < image.height; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < image.width; ++x) {
+        const std::uint8_t* p = v.At(x, y);
+        const Rgb c = MakeRgb(p[2], p[1], p[0]);
+        const Uint32 a = keyed && c == key ? 0 : 255;
+        row[x] = (a << 24) | (Uint32{p[2]} << 16) | (Uint32{p[1]} << 8) | p[0];
+      }
+    }
+    return s;
+  }
+
+  static void SetIcon(SdlWindow& w, const PixelBuffer& icon) {
+    if (icon.Empty()) return;
+    if (SDL_Surface* s = ToSurface(icon, false, 0)) {
+      SDL_SetWindowIcon(w.window, s);
+      SDL_FreeSurface(s);
+    }
+  }
+
+  // Where the frame is shown, in window coordinates: 1:1 in a window; in full screen scaled to
+  // fit with its proportions kept, centred, black bars around.
+  static SDL_Rect OutputRect(SdlWindow& w, HostWindow& host) {
+    const Size f = host.FrameSize();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+    if (!w.fullScreen || ow <= 0 || oh <= 0) return SDL_Rect{0, 0, f.width, f.height};
+    const double scale = std::min(static_cast<double>(ow) / f.width, static_cast<double>(oh) / f.height);
+    const int dw = static_cast<int>(f.width * scale), dh = static_cast<int>(f.height * scale);
+    return SDL_Rect{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+  }
+
+  // Window coordinates (SDL's logical units) to canvas coordinates, through the letterbox.
+  static Point ToCanvas(SdlWindow& w, HostWindow& host, int x, int y) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+    const double px = ww > 0 ? static_cast<double>(ow) / ww : 1.0, py = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
+    const SDL_Rect r = OutputRect(w, host);
+    const Size f = host.FrameSize();
+    const double fx = r.w > 0 ? (x * px - r.x) * f.width / r.w : x;
+    const double fy = r.h > 0 ? (y * py - r.y) * f.height / r.h : y;
+    return Point{static_cast<int>(std::floor(fx)), static_cast<int>(std::floor(fy)) - host.BarHeight()};
+  }
+
+  HostWindow* HostOf(Uint32 windowId) {
+    SDL_Window* sw = SDL_GetWindowFromID(windowId);
+    for (auto& [host, w] : windows_)
+      if (w.window == sw) return host;
+    return nullptr;
+  }
+
+  void Handle(const SDL_Event& e) {
+    InputEvent in;
+    switch (e.type) {
+      case SDL_MOUSEMOTION: {
+        HostWindow* h = HostOf(e.motion.windowID);
+        if (!h) return;
+        in.kind = InputEvent::Kind::MouseMove;
+        in.window = h;
+        in.pos = ToCanvas(windows_[h], *h, e.motion.x, e.motion.y);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        HostWindow* h = HostOf(e.button.windowID);
+        if (!h || MapButton(e.button.button) == Key::None) return;
+        in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+        in.window = h;
+        in.key = MapButton(e.button.button);
+        in.pos = ToCanvas(windows_[h], *h, e.button.x, e.button.y);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        in.key = MapKey(e.key.keysym.sym);
+        if (in.key == Key::None) return;
+        in.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        in.window = HostOf(e.key.windowID);
+        in.repeat = e.key.repeat != 0;
+        break;
+      }
+      case SDL_TEXTINPUT:
+        in.kind = InputEvent::Kind::Text;
+        in.window = HostOf(e.text.windowID);
+        in.text = e.text.text;
+        break;
+      case SDL_WINDOWEVENT: {
+        in.window = HostOf(e.window.windowID);
+        if (!in.window) return;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: in.kind = InputEvent::Kind::Close; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: in.kind = InputEvent::Kind::Activate; in.active = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: in.kind = InputEvent::Kind::Activate; in.active = false; break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            in.kind = InputEvent::Kind::Expose;
+            break;
+          default: return;
+        }
+        break;
+      }
+      default:
+        return;  // SDL_QUIT: every window's close arrives as its own event
+    }
+    if (sink_) sink_->Feed(in);
+  }
+
+  EventSink* sink_ = nullptr;
+  Uint32 wakeEvent_ = 0;
+  std::map<HostWindow*, SdlWindow> windows_;
+  SDL_Cursor* cursor_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(std::string* error) {
+  auto b = std::make_unique<SdlBackend>();
+  if (!b->Init(error)) return nullptr;
+  return b;
+}
+
+}  // namespace platform::core
