@@ -1,0 +1,246 @@
+#include "rankhall/datafile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "rankhall/console.h"
+
+namespace rankhall {
+
+std::string DataFileName(GameId game) { return "data" + std::to_string(unsigned{game}) + ".txt"; }
+
+std::int32_t DecimalValue(std::string_view text) {
+  std::size_t i = 0;
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (i < text.size() && space(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > std::int64_t{INT32_MAX} + 1) value = std::int64_t{INT32_MAX} + 1;  // saturated
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  return static_cast<std::int32_t>(value);
+}
+
+namespace {
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The longest prefix of at most 20 bytes that does not split a two-byte character.
+std::size_t CutName(std::string_view name) {
+  if (name.size() <= ranking::protocol::kNameBytes) return name.size();
+  std::size_t i = 0;
+  while (i < ranking::protocol::kNameBytes) {
+    const std::size_t w = IsLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
+    if (i + w > ranking::protocol::kNameBytes) break;
+    i += w;
+  }
+  return i;
+}
+
+}  // namespace
+
+void DataFileParser::EndLine() {
+  if (state_ == State::Count) {
+    const std::int32_t count = DecimalValue(text_);
+    lines_left_ = count;
+    state_ = count > 0 ? State::Score : State::Done;
+  } else {
+    if (state_ == State::Name) {
+      RankingEntry entry;
+      entry.score = DecimalValue(text_);
+      std::string_view name(name_);
+      name = name.substr(0, CutName(name));
+      entry.name = WireName::From(name);  // ends at a zero byte, as a name from the wire does
+      table_.Append(entry);
+    }
+    state_ = --lines_left_ > 0 ? State::Score : State::Done;
+  }
+  text_.clear();
+  name_.clear();
+}
+
+bool DataFileParser::Feed(const char* data, std::size_t size) {
+  for (std::size_t i = 0; i < size && state_ != State::Done; ++i) {
+    const char c = data[i];
+    if (c == '\n') {
+      EndLine();
+    } else if (state_ == State::Score && c == ',') {
+      state_ = State::Name;
+    } else if (state_ == State::Name) {
+      if (name_.size() <= ranking::protocol::kNameBytes) name_.push_back(c);
+    } else if (text_.size() < kTextLimit) {
+      text_.push_back(c);
+    }
+  }
+  return state_ != State::Done;
+}
+
+void DataFileParser::Finish() {
+  // A last line without LF counts only when its comma has been read.
+  if (state_ == State::Name) EndLine();
+  state_ = State::Done;
+}
+
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Returns close's result, so a write error that only shows at close is not lost.
+  int Close() {
+    int r = 0;
+    if (fd_ >= 0) r = ::close(fd_);
+    fd_ = -1;
+    return r;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string PathIn(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir == "." ? name : dir + "/" + name;
+}
+
+void LoadFile(const std::string& path, RankingTable& table) {
+  // O_NONBLOCK: a FIFO under a data file's name must not hold the load forever.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  DataFileParser parser(table);
+  std::vector<char> buf(64 * 1024);
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (!parser.Feed(buf.data(), static_cast<std::size_t>(n))) break;
+  }
+  parser.Finish();
+}
+
+}  // namespace
+
+void LoadAllTables(RankingTables& tables, const std::string& dir) {
+  for (std::size_t g = 0; g < kTableCount; ++g) {
+    try {
+      LoadFile(PathIn(dir, DataFileName(static_cast<GameId>(g))), tables[g]);
+    } catch (const std::bad_alloc&) {
+      // The table keeps what fitted; the next tables still load.
+    }
+  }
+}
+
+std::string TableFileText(const RankingTable& table) {
+  std::string out;
+  char num[16];
+  auto put_number = [&](std::int64_t v) {
+    const auto r = std::to_chars(num, num + sizeof num, v);
+    out.append(num, r.ptr);
+  };
+  put_number(table.Size());
+  out.push_back('\n');
+  table.ForEach([&](const RankingEntry& e) {
+    put_number(e.score);
+    out.push_back(',');
+    for (std::uint8_t b : e.name.bytes) {
+      if (b == 0) break;
+      out.push_back(b == '\n' ? '?' : static_cast<char>(b));
+    }
+    out.push_back('\n');
+  });
+  return out;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error) {
+  const std::string temp = path + ".tmp";
+  auto fail = [&](const char* what) {
+    error = std::string(what) + ": " + std::strerror(errno);
+    return false;
+  };
+  // O_NOFOLLOW: a link left under the temporary name must not send the data elsewhere.
+  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (fd.get() < 0) return fail("open");
+  auto discard = [&](const char* what) {
+    const int saved = errno;
+    fd.Close();
+    ::unlink(temp.c_str());
+    errno = saved;
+    return fail(what);
+  };
+  for (std::string_view rest = content; !rest.empty();) {
+    const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return discard("write");
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::fsync(fd.get()) != 0) return discard("fsync");
+  if (fd.Close() != 0) return discard("close");
+  if (::rename(temp.c_str(), path.c_str()) != 0) return discard("rename");
+  // The rename itself lasts only once the folder is on disk too.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  FileDescriptor dirfd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dirfd.get() >= 0) ::fsync(dirfd.get());
+  return true;
+}
+
+bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console) {
+  // Enter on the console and a stop signal may ask at the same moment; one save at a time keeps
+  // the temporary files and the order of the console lines apart.
+  static std::mutex save_lock;
+  std::lock_guard one_save(save_lock);
+
+  struct Pending {
+    GameId game;
+    std::string text;
+    bool made;
+  };
+  std::vector<Pending> files;
+  files.reserve(kTableCount);  // so that noting a table below cannot fail
+  store.WithTables([&](RankingTables& tables) {
+    for (std::size_t g = 0; g < kTableCount; ++g) {
+      if (tables[g].Size() == 0) continue;
+      Pending& f = files.emplace_back(Pending{static_cast<GameId>(g), {}, false});
+      try {
+        f.text = TableFileText(tables[g]);
+        f.made = true;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  });
+
+  bool all = true;
+  for (Pending& f : files) {
+    const std::string name = DataFileName(f.game);
+    std::string error = "out of memory";
+    if (!f.made || !WriteFileAtomically(PathIn(dir, name), f.text, error)) {
+      all = false;
+      console.Line(name + " を保存できませんでした (" + error + ")");
+    }
+    std::string().swap(f.text);
+  }
+  if (all) console.Line("全データをディスクに保存しました。");
+  return all;
+}
+
+}  // namespace rankhall

@@ -1,0 +1,3 @@
+#include "rankhall/server.h"
+
+int main() { return rankhall::RunServer(); }
