@@ -1,0 +1,131 @@
+// Drawing for the picture generator: a floating-point canvas with antialiased shapes, soft
+// masks (text, glows, outlines) and the step that turns it into bytes the ImgFile format keeps.
+// Build-time code only; deterministic (no clock, no libc random).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pixels.h"
+
+namespace kelvane::assets {
+
+struct Colour {
+  float r = 0, g = 0, b = 0;
+};
+constexpr Colour Rgb8(int r, int g, int b) {
+  return {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)};
+}
+Colour Mix(Colour a, Colour b, float t);  // t 0: a, 1: b
+Colour Scale(Colour c, float k);           // brighter (k > 1) or darker, held within 0..255
+
+// Coverage 0..1 per pixel: a glyph run, a shape, a glow.
+struct Mask {
+  int width = 0, height = 0;
+  std::vector<float> a;
+  float At(int x, int y) const {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0.f : a[static_cast<std::size_t>(y) * width + x];
+  }
+};
+Mask Grow(const Mask& m, int radius);       // a round pen of `radius` around the coverage
+Mask Soften(const Mask& m, int radius);     // box blur, three passes: a glow
+Mask Padded(const Mask& m, int margin);     // room around a mask for growing or softening
+
+class Canvas {
+ public:
+  Canvas(int width, int height, Colour fill = {});
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+
+  Colour Get(int x, int y) const;
+  void Set(int x, int y, Colour c);
+  void Blend(int x, int y, Colour c, float alpha);
+
+  void FillRect(int x, int y, int w, int h, Colour c, float alpha = 1.f);
+  // Top-to-bottom gradient through `stops` spread evenly.
+  void VerticalGradient(int x, int y, int w, int h, const std::vector<Colour>& stops);
+  // Any shape given by an inside test, antialiased by 4 x 4 samples per pixel, over the box.
+  void FillShape(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
+                 Colour c, float alpha = 1.f);
+  // Same, with the colour chosen per sample point (gradients inside a shape).
+  void FillShapeShaded(float x0, float y0, float x1, float y1,
+                       const std::function<bool(float, float)>& inside,
+                       const std::function<Colour(float, float)>& colour, float alpha = 1.f);
+  void RoundRect(float x, float y, float w, float h, float radius, Colour c, float alpha = 1.f);
+  void Disc(float cx, float cy, float r, Colour c, float alpha = 1.f);
+  void Polygon(const std::vector<std::pair<float, float>>& points, Colour c, float alpha = 1.f);
+  void Line(float x0, float y0, float x1, float y1, float width, Colour c, float alpha = 1.f);
+  // The mask's coverage at (x, y), in one colour or shaded per pixel.
+  void Paint(const Mask& m, int x, int y, Colour c, float alpha = 1.f);
+  void PaintShaded(const Mask& m, int x, int y, const std::function<Colour(int, int)>& colour);
+  // Copies another canvas at (x, y).
+  void Draw(const Canvas& src, int x, int y);
+
+  struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bgr;  // rows top-down, no padding
+    platform::PixelView View() {
+      return {bgr.data(), width, height, width * 3, platform::PixelFormat::Bgr24};
+    }
+  };
+  // The picture as it will load: every channel rounded to a value the format keeps. Pixels
+  // at 255 in all three channels are the sprite key; shades meant to be drawn keep below it.
+  // `dither` spreads the rounding of soft gradients over a 4 x 4 pattern so they show no
+  // bands; colours the format keeps exactly, and 252 and above, stay as they are.
+  Pixels ToPixels(bool dither = false) const;
+
+ private:
+  int w_, h_;
+  std::vector<Colour> px_;
+};
+
+// Inside tests for FillShape.
+bool InRoundRect(float px, float py, float x, float y, float w, float h, float r);
+bool InPolygon(float px, float py, const std::vector<std::pair<float, float>>& pts);
+std::vector<std::pair<float, float>> StarPoints(float cx, float cy, float outer, float inner, int points,
+                                                float rotation = -1.5707964f);
+
+// Japanese text as coverage masks, from the platform layer's text engine (the IPA gothic fonts).
+enum class Face { Gothic, PGothic };
+struct TextRun {
+  Mask mask;     // the line's coverage, one cell high
+  int ascent = 0;
+  int advance = 0;  // pen advance of the whole line
+};
+class TextEngine {
+ public:
+  TextEngine();
+  ~TextEngine();
+  TextEngine(const TextEngine&) = delete;
+  TextEngine& operator=(const TextEngine&) = delete;
+  // False (the layer says why on stderr) when no Japanese font could be opened.
+  bool Ready() const;
+  // One line of UTF-8 text at `pixels` em height.
+  TextRun Render(Face face, int pixels, bool bold, std::string_view utf8);
+  int Measure(Face face, int pixels, bool bold, std::string_view utf8);
+  // Breaks text into lines no wider than `width`, keeping closing marks off a line's start.
+  std::vector<std::string> Wrap(Face face, int pixels, bool bold, std::string_view utf8, int width);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A small deterministic generator for scattering decoration.
+class Scatter {
+ public:
+  explicit Scatter(std::uint32_t seed) : s_(seed) {}
+  float Next() {  // 0..1
+    s_ = s_ * 1664525u + 1013904223u;
+    return static_cast<float>(s_ >> 8) / 16777216.f;
+  }
+
+ private:
+  std::uint32_t s_;
+};
+
+}  // namespace kelvane::assets
