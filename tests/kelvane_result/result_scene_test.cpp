@@ -1,6 +1,7 @@
 // The result scene tick by tick on a scripted host: its timings, the keyboard and its guards, and
-// kelvane-solo's score files with the ranking display they give. No network: a kelvane result
-// here finds no server (the tests run where nothing listens), which is its failure path.
+// kelvane-solo's score files with the ranking display they give. A kelvane result here finds no
+// server (the tests hold the port, and nothing listens), which is its failure path, except where
+// a test starts the real rankhall.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -210,6 +211,32 @@ TEST(NetworkedResult, NoServerShowsTheBoxAndQuits) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 480; ++x)
       ASSERT_EQ(platform::PixelAt(f.Back(), x, y), platform::PixelAt(before.View(), x, y));
+  EXPECT_EQ(f.Frame(), 1);
+}
+
+// kelvane keeps the overlap of "決定" and "終了" without a guard: a button still held there
+// after "決定" shows the end box at the first tick of the ranking display, and the program ends.
+TEST(NetworkedResult, HeldButtonOnTheOverlapEndsAtTheFirstDisplayTick) {
+  client_test::Rankhall server(RANKHALL_PATH);
+  ASSERT_TRUE(server.Ready());
+  ResultFixture f(Edition::Networked, 42);
+  f.dir.WriteAddressFile("127.0.0.1");
+  f.ToNameEntry();
+  f.Type("Q");
+  f.Hold(kOverlapPoint);
+  f.Frame();
+  ASSERT_EQ(f.R().ResultStep, 9);
+  f.Frame();  // the exchange
+  ASSERT_TRUE(f.R().RankingReady);
+  EXPECT_EQ(f.R().ShownPlace, 0);
+  EXPECT_EQ(f.R().ShownCount, 1);
+  EXPECT_EQ(std::string(f.R().Rows[0].Name.data()), "Q");
+  EXPECT_EQ(f.R().Rows[0].Score, 42);
+  EXPECT_TRUE(f.Boxes().empty());
+  f.Frame();
+  ASSERT_EQ(f.Boxes().size(), 1u);
+  EXPECT_EQ(f.Boxes()[0], "終了: これでゲームは終了です。\n\n次の人に代わってください。");
+  EXPECT_EQ(f.State(), StateQuit);
   EXPECT_EQ(f.Frame(), 1);
 }
 
