@@ -573,16 +573,19 @@ Canvas HelpRise(Text& t, Build build) {
   y = t.Paragraph(c, kBodyX, y, kBodyW, "ブロックが15個より少なくなると、上の2〜3段にまとめて補充されます。", kBody,
                   kLead, kInk);
   y += 4;
-  c.RoundRect(kBodyX - 6, y - 3, kBodyW + 12, 3 * kLead + 6, 8, Rgb8(112, 24, 40), 0.75f);
-  y = t.Paragraph(c, kBodyX, y, kBodyW,
-                  build == Build::Net
-                      ? "新しいブロックが入るとき、いちばん上まで積もった列があると「あふれ」！ 得点が半分になり、盤面が新しくなります。"
-                      : "新しいブロックが入るとき、いちばん上まで積もった列があると「あふれ」！ タイムアタックでは得点が半分になり、盤面が新しくなります。",
-                  kBody, kLead, kInk);
-  y += 8;
+  const char* overflow =
+      build == Build::Net
+          ? "新しいブロックが入るとき、いちばん上まで積もった列があると「あふれ」！ 得点が半分になり、盤面が新しくなります。"
+          : "新しいブロックが入るとき、いちばん上まで積もった列があると「あふれ」！ タイムアタックでは得点が半分になり、盤面が新しくなります。";
+  const int lines = static_cast<int>(t.engine.Wrap(Face::PGothic, kBody, false, overflow, kBodyW).size());
+  c.RoundRect(kBodyX - 6, y - 3, kBodyW + 12, lines * kLead + 6, 8, Rgb8(112, 24, 40), 0.75f);
+  y = t.Paragraph(c, kBodyX, y, kBodyW, overflow, kBody, kLead, kInk);
+  y += 10;
   if (build == Build::Net) {
-    t.Paragraph(c, kBodyX, y, kBodyW,
-                "制限時間は180秒。終わったら名前を入れて、ランキングに挑戦しよう！", kBody, kLead, kGold);
+    y = t.Paragraph(c, kBodyX, y, kBodyW,
+                    "制限時間は180秒。終わったら名前を入れて、ランキングに挑戦しよう！", kBody, kLead, kGold);
+    t.Paragraph(c, kBodyX, y + 10, kBodyW,
+                "ヒント：消える場所の上に同じ色を集めておくと、落ちたときに連鎖が起きます。", kBody, kLead, kMuted);
   } else {
     t.Line(c, kBodyX, y, "タイムアタック", kBody, Rgb8(64, 208, 168), true);
     y = t.Paragraph(c, kBodyX + 128, y, kBodyW - 128, "制限時間180秒。", kBody, kLead, kInk);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "core/text_trace.h"
 #include "core/utf8.h"
 #include "platform/canvas.h"
 #include "platform/encoding.h"
@@ -22,7 +23,7 @@ constexpr Rgb kFocus = MakeRgb(0, 120, 215);
 constexpr Rgb kHover = MakeRgb(204, 232, 255);
 constexpr Rgb kGray = MakeRgb(160, 160, 160);
 constexpr int kCaptionHeight = 20;
-constexpr int kLine = 16;
+constexpr int kLine = 15;
 
 // A view of the part of `v` inside `r`, clipped to `v`; drawing into it cannot leave `r`. The
 // offset of the returned view's origin from `r`'s top-left is stored in `shift`.
@@ -47,7 +48,29 @@ void TextIn(const PixelView& f, Rect r, std::string_view utf8, Rgb color, int al
   PixelView sub = SubView(f, r, &shift);
   const int x = (align == 1 ? (r.Width() - s.width) / 2 : 0) - shift.x;
   const int y = (r.Height() - s.height) / 2 - shift.y;
-  DrawText(sub, font, x, y, utf8, TextStyle{color});
+  DrawChromeText(sub, font, x, y, utf8, TextStyle{color});
+}
+
+// A label with a mnemonic ("ﾌﾟﾛｸﾞﾗﾑ(&P)"): drawn without the '&', its marked character underlined.
+void LabelIn(const PixelView& f, Rect r, std::string_view label, Rgb color, int align = 0) {
+  std::string shown;
+  std::size_t mark = std::string::npos;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '&' && i + 1 < label.size()) {
+      ++i;
+      if (label[i] != '&' && mark == std::string::npos) mark = shown.size();
+    }
+    shown += label[i];
+  }
+  TextIn(f, r, shown, color, align);
+  if (mark == std::string::npos) return;
+  const Font& font = ChromeFont();
+  const Size whole = MeasureText(font, shown);
+  const int x0 = r.left + (align == 1 ? (r.Width() - whole.width) / 2 : 0);
+  const int before = MeasureText(font, std::string_view(shown).substr(0, mark)).width;
+  const int width = MeasureText(font, std::string_view(shown).substr(mark, 1)).width;
+  const int y = r.top + (r.Height() - whole.height) / 2 + font.Metrics().ascent + 1;
+  FillRect(f, Rect{std::max(x0 + before, r.left), y, std::min(x0 + before + width, r.right), y + 1}, color);
 }
 
 void Frame(const PixelView& f, Rect r, Rgb edge, int width = 1) {
@@ -59,7 +82,7 @@ void DrawButton(const PixelView& f, Rect r, std::string_view label, bool isDefau
   FillRect(f, r, pressed ? MakeRgb(204, 228, 247) : kButton);
   Frame(f, r, isDefault || focused ? kFocus : kButtonEdge, isDefault ? 2 : 1);
   if (focused) Frame(f, Rect{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, kGray);
-  TextIn(f, r, StripMnemonic(label), kBlack, 1);
+  LabelIn(f, r, label, kBlack, 1);
 }
 
 // The box around a modal: border, caption bar with its text and (optionally) the close box.
@@ -244,7 +267,7 @@ class MessageBoxOverlay final : public Overlay {
   struct Button {
     std::string label;
     int id;
-    Rect rect;
+    Rect rect{};
   };
   int Hit(Point p) const {
     for (std::size_t i = 0; i < buttons_.size(); ++i)
@@ -311,9 +334,14 @@ class DialogImpl final : public DialogOverlay {
       const bool focused = static_cast<int>(i) == focus_;
       switch (c.spec.kind) {
         case ControlKind::Static: {
+          // A static text wraps inside its rectangle, as the Windows one does.
           Point shift;
           PixelView sub = SubView(f, r, &shift);
-          DrawText(sub, ChromeFont(), -shift.x, -shift.y, c.spec.text, TextStyle{kBlack});
+          int y = -shift.y;
+          for (const auto& line : WrapLines(c.spec.text, r.Width())) {
+            DrawChromeText(sub, ChromeFont(), -shift.x, y, line, TextStyle{kBlack});
+            y += kLine;
+          }
           break;
         }
         case ControlKind::Icon: {
@@ -333,7 +361,7 @@ class DialogImpl final : public DialogOverlay {
           Point shift;
           PixelView sub = SubView(f, inner, &shift);
           const int ty = (inner.Height() - ChromeFont().Metrics().height) / 2;
-          DrawText(sub, ChromeFont(), -scroll - shift.x, ty - shift.y, shown, TextStyle{kBlack});
+          DrawChromeText(sub, ChromeFont(), -scroll - shift.x, ty - shift.y, shown, TextStyle{kBlack});
           if (focused) FillRect(f, Rect{inner.left + caretX - scroll, inner.top + 2, inner.left + caretX - scroll + 1, inner.bottom - 2}, kBlack);
           break;
         }
@@ -597,9 +625,10 @@ constexpr int kItemHeight = 20;
 
 class MenuTracker final : public Overlay {
  public:
-  MenuTracker(const MenuBar& bar, int open, std::function<void(std::uint32_t)> choose,
+  MenuTracker(const MenuBar& bar, int open, Size canvas, std::function<void(std::uint32_t)> choose,
               std::function<void(int)> highlight)
-      : bar_(bar), layout_(LayoutBar(bar)), choose_(std::move(choose)), highlight_(std::move(highlight)) {
+      : bar_(bar), layout_(LayoutBar(bar)), canvas_(canvas), choose_(std::move(choose)),
+        highlight_(std::move(highlight)) {
     OpenTop(open);
   }
 
@@ -616,7 +645,7 @@ class MenuTracker final : public Overlay {
           continue;
         }
         if (static_cast<int>(i) == l.hover) FillRect(f, r, kHover);
-        TextIn(f, Rect{r.left + 20, r.top, r.right - 16, r.bottom}, StripMnemonic(it.text), it.grayed ? kGray : kBlack);
+        LabelIn(f, Rect{r.left + 20, r.top, r.right - 16, r.bottom}, it.text, it.grayed ? kGray : kBlack);
         if (!it.children.empty()) TextIn(f, Rect{r.right - 16, r.top, r.right - 4, r.bottom}, "▶", kBlack, 1);
       }
     }
@@ -677,10 +706,16 @@ class MenuTracker final : public Overlay {
     return Rect{l.rect.left + 2, l.rect.top + 2 + static_cast<int>(i) * kItemHeight, l.rect.right - 2,
                 l.rect.top + 2 + static_cast<int>(i + 1) * kItemHeight};
   }
-  static Level MakeLevel(const std::vector<MenuItem>& items, Point at) {
+  // A popup is kept inside the window: moved left (and up) when it would pass the right (or
+  // bottom) edge.
+  Level MakeLevel(const std::vector<MenuItem>& items, Point at) const {
     int w = 80;
     for (const auto& it : items) w = std::max(w, MeasureText(ChromeFont(), StripMnemonic(it.text)).width + 44);
-    return Level{&items, Rect{at.x, at.y, at.x + w, at.y + 4 + static_cast<int>(items.size()) * kItemHeight}, -1};
+    const int h = 4 + static_cast<int>(items.size()) * kItemHeight;
+    const int frameH = canvas_.height + kBarHeight;
+    at.x = std::max(0, std::min(at.x, canvas_.width - w));
+    at.y = std::max(0, std::min(at.y, frameH - h));
+    return Level{&items, Rect{at.x, at.y, at.x + w, at.y + h}, -1};
   }
   void OpenTop(int index) {
     top_ = index;
@@ -769,6 +804,7 @@ class MenuTracker final : public Overlay {
 
   const MenuBar& bar_;
   BarLayout layout_;
+  Size canvas_;
   std::function<void(std::uint32_t)> choose_;
   std::function<void(int)> highlight_;
   int top_ = -1;
@@ -779,7 +815,8 @@ class MenuTracker final : public Overlay {
 }  // namespace
 
 const Font& ChromeFont() {
-  static const Font font = OpenFont(FontSpec{"MS UI Gothic", 16, 400, true, false});
+  // 13 px cells: the 9-point dialog font of the Windows platform, so texts fit the dialog-unit grid.
+  static const Font font = OpenFont(FontSpec{"MS UI Gothic", 13, 400, true, false});
   return font;
 }
 
@@ -807,10 +844,10 @@ std::unique_ptr<DialogOverlay> MakeDialogOverlay(Window* owner, const DialogTemp
   return std::make_unique<DialogImpl>(owner, t, std::move(proc), canvas, fallbackIcon);
 }
 
-std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, Size,
+std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, Size canvas,
                                          std::function<void(std::uint32_t)> choose,
                                          std::function<void(int)> barHighlight) {
-  return std::make_unique<MenuTracker>(bar, open, std::move(choose), std::move(barHighlight));
+  return std::make_unique<MenuTracker>(bar, open, canvas, std::move(choose), std::move(barHighlight));
 }
 
 void DrawMenuBar(const PixelView& frame, const MenuBar& bar, int highlighted) {
@@ -819,7 +856,7 @@ void DrawMenuBar(const PixelView& frame, const MenuBar& bar, int highlighted) {
   const BarLayout l = LayoutBar(bar);
   for (std::size_t i = 0; i < bar.size(); ++i) {
     if (static_cast<int>(i) == highlighted) FillRect(frame, l.items[i], kHover);
-    TextIn(frame, l.items[i], StripMnemonic(bar[i].text), bar[i].grayed ? kGray : kBlack, 1);
+    LabelIn(frame, l.items[i], bar[i].text, bar[i].grayed ? kGray : kBlack, 1);
   }
 }
 

@@ -50,6 +50,17 @@ std::size_t Utf8SequenceLength(std::string_view s) {
   return n;
 }
 
+// A sequence cut off by the end of the input: a lead byte and only continuation bytes after it,
+// fewer than it announces. It is one broken character; 0 when `s` is not such a tail.
+std::size_t CutOffSequenceLength(std::string_view s) {
+  const unsigned char b = static_cast<unsigned char>(s[0]);
+  const std::size_t n = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (n == 0 || s.size() >= n) return 0;
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
+  return s.size();
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932, std::string_view replacement) {
@@ -84,7 +95,8 @@ std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement, boo
     if (utf8.empty()) break;
     if (ok) *ok = false;
     out += replacement;
-    const std::size_t n = Utf8SequenceLength(utf8);
+    std::size_t n = Utf8SequenceLength(utf8);
+    if (n == 0) n = CutOffSequenceLength(utf8);
     utf8.remove_prefix(n == 0 ? 1 : n);
   }
   return out;

@@ -202,7 +202,12 @@ class SystemImpl final : public System, public EventSink {
     if (!active_) active_ = p;
     // A new window is wholly invalid, as on the Windows platform: its first Paint comes unasked.
     p->Invalidate(std::nullopt, true);
-    return p;
+    Message create;
+    create.kind = MessageKind::Create;
+    create.window = p;
+    create.time = backend_->Now();
+    CallProc(*p, create);
+    return p->alive_ ? p : nullptr;
   }
   Window* ActiveWindow() override { return active_ && active_->alive_ ? active_ : nullptr; }
 
@@ -225,11 +230,13 @@ class SystemImpl final : public System, public EventSink {
   bool WaitMessage(std::uint32_t timeoutMs) override {
     Message m;
     if (Take(m, false)) return true;
+    backend_->Pump(0);
+    if (Take(m, false)) return true;
     const std::uint32_t start = backend_->Now();
     for (;;) {
-      PresentDirty();
       const std::uint32_t spent = backend_->Now() - start;
       if (spent >= timeoutMs) return false;
+      PresentDirty();
       backend_->Pump(std::min(timeoutMs - spent, UntilNextTimer()));
       if (Take(m, false)) return true;
     }
@@ -700,6 +707,7 @@ void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
     OpenOverlay top = overlays_.back();
     top.overlay->Handle(m, top.host->bar_);
     top.host->dirty_ = true;
+    UpdateTextInput();  // the focus may have moved to or from an edit
     return;
   }
   const bool alt = syncKeys_.Get(Key::Menu);
@@ -766,14 +774,21 @@ int SystemImpl::RunOverlay(WindowImpl* host, Overlay& o) {
   host->dirty_ = true;
   // The nested pump: everything keeps being dispatched (posted, Paint, Timer for the owner);
   // input goes to the overlay through RouteInput.
+  // The overlay may finish without a message (a scripted answer), so the pump looks at Done
+  // after every wait instead of blocking in Get.
   while (!o.Done()) {
     if (!host->alive_) {
       o.ForceClose();
       break;
     }
     Message m;
-    if (!Get(m)) {
-      quit_ = static_cast<int>(m.code);  // the program's loop still has to see it
+    if (!Take(m, true)) {
+      PresentDirty();
+      backend_->Pump(UntilNextTimer());
+      continue;
+    }
+    if (m.kind == MessageKind::Quit) {
+      quit_ = static_cast<int>(m.code);  // the program's own loop still has to see it
       o.ForceClose();
       break;
     }

@@ -8,12 +8,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_trace.h"
 #include "core/utf8.h"
 
 namespace platform {
@@ -51,7 +53,7 @@ struct TextEngine {
   FT_Library library = nullptr;
   bool fontconfigReady = false;
   bool warned = false;
-  std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<const detail::FontData>> fonts;
+  std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<const detail::FontData>> fonts;  // by request
   std::map<std::string, std::string> fileByFamily;
 
   TextEngine() {
@@ -61,6 +63,8 @@ struct TextEngine {
   ~TextEngine() {
     fonts.clear();
     if (library) FT_Done_FreeType(library);
+    // Hands fontconfig's caches back, so a leak checker at exit sees only real leaks.
+    if (fontconfigReady) FcFini();
   }
 };
 
@@ -98,8 +102,12 @@ std::string FindFile(TextEngine& e, const std::string& family) {
     FcResult result;
     FcPattern* match = FcFontMatch(nullptr, pat, &result);
     FcChar8* path = nullptr;
-    if (match && HasJapanese(match) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-      file = reinterpret_cast<const char*>(path);
+    if (match && HasJapanese(match) && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      // Debian reaches the IPA fonts through alternatives links; name the real file.
+      std::error_code ec;
+      const auto real = std::filesystem::canonical(reinterpret_cast<const char*>(path), ec);
+      file = ec ? std::string(reinterpret_cast<const char*>(path)) : real.string();
+    }
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pat);
   }
@@ -202,11 +210,9 @@ Font OpenFont(const FontSpec& spec) {
   TextEngine& e = Engine();
   std::lock_guard<std::mutex> hold(e.lock);
   const std::string file = FindFile(e, FamilyFor(spec.face));
-  auto key = std::make_tuple(file, spec.height, spec.weight >= 600 ? 700 : 400, spec.antialias, spec.italic);
-  if (auto it = e.fonts.find(key); it != e.fonts.end()) {
-    // The cached face may have been asked for under another name: report the caller's spec.
-    if (it->second->spec.face == spec.face) return Font(it->second);
-  }
+  // Programs that make a font for every line of text (as some do) find it here.
+  auto key = std::make_tuple(spec.face, spec.height, spec.weight, spec.antialias, spec.italic);
+  if (auto it = e.fonts.find(key); it != e.fonts.end()) return Font(it->second);
   auto data = Load(e, spec, file);
   if (!data) {
     if (!e.warned) {
@@ -222,8 +228,31 @@ Font OpenFont(const FontSpec& spec) {
   return Font(data);
 }
 
+namespace {
+core::TextTrace& Trace() {
+  static core::TextTrace trace;
+  return trace;
+}
+int DrawTextNow(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
+                const TextStyle& style);
+}  // namespace
+
+void core::SetTextTrace(TextTrace trace) { Trace() = std::move(trace); }
+
+int core::DrawChromeText(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
+                         const TextStyle& style) {
+  return DrawTextNow(dst, font, x, y, utf8, style);
+}
+
 int DrawText(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
              const TextStyle& style) {
+  if (const auto& trace = Trace()) trace(core::TextTraceEntry{utf8, x, y, style.color, font.Spec()});
+  return DrawTextNow(dst, font, x, y, utf8, style);
+}
+
+namespace {
+int DrawTextNow(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
+                const TextStyle& style) {
   const detail::FontData* f = font.Data();
   if (!f) return 0;
   const Size box = MeasureText(font, utf8);
@@ -267,6 +296,7 @@ int DrawText(const PixelView& dst, const Font& font, int x, int y, std::string_v
   });
   return pen - x;
 }
+}  // namespace
 
 Size MeasureText(const Font& font, std::string_view utf8) {
   const detail::FontData* f = font.Data();

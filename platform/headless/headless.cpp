@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/text_trace.h"
 #include "platform/files.h"
 #include "platform/png.h"
 
@@ -57,6 +58,9 @@ bool ParseInt(const std::string& s, int& out) {
 
 class Headless final : public HeadlessBackend {
  public:
+  ~Headless() override {
+    if (tracing_) core::SetTextTrace(nullptr);
+  }
   explicit Headless(Config c) : config_(std::move(c)) {
     if (!config_.onEnd) config_.onEnd = [](int status) {
       std::fflush(nullptr);
@@ -83,13 +87,16 @@ class Headless final : public HeadlessBackend {
         return false;
       };
       // Directives, before or between the timed lines.
-      if (head == "clock" || head == "wall" || head == "limit") {
+      if (head == "clock" || head == "wall" || head == "limit" || head == "grace") {
         std::string v;
         words >> v;
         if (!ParseNumber(v, n)) return fail("expected a number");
         if (head == "clock") {
           if (n > 0xFFFFFFFFull) return fail("the clock is 32-bit");
           clockStart_ = static_cast<std::uint32_t>(n);
+        } else if (head == "grace") {
+          if (n > 600000) return fail("grace is at most 600000 ms");
+          config_.graceMs = static_cast<int>(n);
         } else if (head == "wall") {
           wallStart_ = static_cast<std::int64_t>(n);
         } else {
@@ -99,6 +106,16 @@ class Headless final : public HeadlessBackend {
       }
       if (head == "auto-answer") {
         autoAnswer_ = true;
+        continue;
+      }
+      if (head == "trace-text") {
+        core::SetTextTrace([this](const core::TextTraceEntry& t) {
+          char colour[8];
+          std::snprintf(colour, sizeof colour, "%02x%02x%02x", RedOf(t.color), GreenOf(t.color), BlueOf(t.color));
+          Write("text x=" + std::to_string(t.x) + " y=" + std::to_string(t.y) + " height=" +
+                std::to_string(t.font.height) + " color=" + colour + " " + Quote(t.text));
+        });
+        tracing_ = true;
         continue;
       }
       Line l;
@@ -122,7 +139,7 @@ class Headless final : public HeadlessBackend {
         if (argc < 2 || argc > 3 || !ParseInt(l.args[0], tmp) || !ParseInt(l.args[1], tmp) ||
             (argc == 3 && !KeyFromName(l.args[2])))
           return fail("click X Y [BUTTON]");
-      } else if (v == "down" || v == "up" || v == "press") {
+      } else if (v == "down" || v == "up" || v == "press" || v == "repeat") {
         if (argc != 1 || !KeyFromName(l.args[0])) return fail("unknown key");
       } else if (v == "menu") {
         if (argc != 1 || !ParseInt(l.args[0], tmp)) return fail("menu ID");
@@ -303,6 +320,11 @@ class Headless final : public HeadlessBackend {
       }
     } else if (v == "down" || v == "up") {
       PressKey(l.args[0], v == "down");
+    } else if (v == "repeat") {
+      e.kind = InputEvent::Kind::KeyDown;
+      e.key = *KeyFromName(l.args[0]);
+      e.repeat = true;
+      sink_->Feed(e);
     } else if (v == "press") {
       PressKey(l.args[0], true);
       PressKey(l.args[0], false);
@@ -395,6 +417,7 @@ class Headless final : public HeadlessBackend {
   std::int64_t wallStart_ = 1'000'000'000;
   std::uint64_t limit_ = 600'000;
   bool autoAnswer_ = false;
+  bool tracing_ = false;
   bool pendingAutoAnswer_ = false;
   bool ended_ = false;
   Point cursor_;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/backend.h"
+#include "core/letterbox.h"
 
 namespace platform::core {
 namespace {
@@ -221,29 +222,23 @@ class SdlBackend final : public Backend {
     }
   }
 
-  // Where the frame is shown, in window coordinates: 1:1 in a window; in full screen scaled to
-  // fit with its proportions kept, centred, black bars around.
   static SDL_Rect OutputRect(SdlWindow& w, HostWindow& host) {
-    const Size f = host.FrameSize();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
-    if (!w.fullScreen || ow <= 0 || oh <= 0) return SDL_Rect{0, 0, f.width, f.height};
-    const double scale = std::min(static_cast<double>(ow) / f.width, static_cast<double>(oh) / f.height);
-    const int dw = static_cast<int>(f.width * scale), dh = static_cast<int>(f.height * scale);
-    return SDL_Rect{(ow - dw) / 2, (oh - dh) / 2, dw, dh};
+    const Rect r = PlaceFrame(host.FrameSize(), Size{ow, oh}, w.fullScreen);
+    return SDL_Rect{r.left, r.top, r.Width(), r.Height()};
   }
 
-  // Window coordinates (SDL's logical units) to canvas coordinates, through the letterbox.
+  // Window coordinates (SDL's logical units, which high-density outputs scale) to canvas
+  // coordinates, back through the letterbox.
   static Point ToCanvas(SdlWindow& w, HostWindow& host, int x, int y) {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(w.window, &ww, &wh);
     SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
     const double px = ww > 0 ? static_cast<double>(ow) / ww : 1.0, py = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
-    const SDL_Rect r = OutputRect(w, host);
-    const Size f = host.FrameSize();
-    const double fx = r.w > 0 ? (x * px - r.x) * f.width / r.w : x;
-    const double fy = r.h > 0 ? (y * py - r.y) * f.height / r.h : y;
-    return Point{static_cast<int>(std::floor(fx)), static_cast<int>(std::floor(fy)) - host.BarHeight()};
+    const Rect placed = PlaceFrame(host.FrameSize(), Size{ow, oh}, w.fullScreen);
+    const Point f = OutputToFrame(placed, host.FrameSize(), x * px, y * py);
+    return Point{f.x, f.y - host.BarHeight()};
   }
 
   HostWindow* HostOf(Uint32 windowId) {

@@ -123,6 +123,8 @@ struct MissingCase {
   int errors;
 };
 
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.file; }
+
 class MissingPicture : public LoadStepTest, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingPicture, ShowsItsBoxCountsAndTheOthersStillLoad) {

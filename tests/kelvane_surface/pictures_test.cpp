@@ -104,7 +104,10 @@ TEST_P(Pictures, MarkersAndLoadingMarksBlendIntoTheirScreens) {
   EXPECT_NE(PixelAt(now, 10, 496), ground);  // the mark itself
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, Pictures, ::testing::Values(KELVANE_DAT_NET, KELVANE_DAT_SOLO));
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Pictures, ::testing::Values(KELVANE_DAT_NET, KELVANE_DAT_SOLO),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "kelvane" : "kelvane_solo");
+                         });
 
 }  // namespace
 }  // namespace kelvane

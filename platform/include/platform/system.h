@@ -38,6 +38,7 @@ class Window;
 
 enum class MessageKind : std::uint8_t {
   Quit,        // PostQuit was called; Get returns false on it. code = exit code
+  Create,      // sent (not queued) inside CreateWindow once the window exists, before it returns
   Close,       // close box, Alt+F4, or scripted close. Default: Destroy the window
   Destroy,     // sent (not queued) by Window::Destroy, after which the window is dead
   Paint,       // the canvas is invalid. Default: BeginPaint (validates, erases if asked)
@@ -67,7 +68,7 @@ struct Message {
 struct MenuItem {
   std::string text;                // empty text with id 0: a separator
   std::uint32_t id = 0;            // command sent when chosen (items without children)
-  std::vector<MenuItem> children;  // non-empty: a popup (nested popups allowed)
+  std::vector<MenuItem> children{};  // non-empty: a popup (nested popups allowed)
   bool grayed = false;
 };
 using MenuBar = std::vector<MenuItem>;  // the popups of the bar, left to right

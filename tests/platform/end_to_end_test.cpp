@@ -1,0 +1,161 @@
+// The demo program through the real headless backend, as the games are tested: a script in,
+// a transcript and PNG captures out, the exit status checked.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/canvas.h"
+#include "platform/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+struct Outcome {
+  int status = -1;
+  std::string transcript;
+  fs::path out;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("platform_e2e_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  Outcome RunDemo(const std::string& script) {
+    std::ofstream(dir_ / "run.txt") << script;
+    const std::string cmd = "cd '" + dir_.string() +
+                            "' && ARCADE_BACKEND=headless ARCADE_SCRIPT=run.txt ARCADE_OUT=out '" +
+                            PLATFORM_DEMO + "' > log.txt 2>&1";
+    const int raw = std::system(cmd.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(dir_ / "out" / "transcript.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    o.transcript = s.str();
+    o.out = dir_ / "out";
+    return o;
+  }
+
+  fs::path dir_;
+};
+
+// The transcript's lines without their time stamps.
+std::vector<std::string> Events(const std::string& transcript) {
+  std::vector<std::string> v;
+  std::istringstream in(transcript);
+  for (std::string line; std::getline(in, line);) v.push_back(line.substr(line.find(' ') + 1));
+  return v;
+}
+
+TEST_F(EndToEnd, ScriptInTranscriptAndCapturesOut) {
+  const Outcome o = RunDemo(
+      "clock 4294967000\n"
+      "wall 1700000000\n"
+      "0 move 40 50\n"
+      "+100 click 40 50\n"
+      "+100 capture clicked.png\n"
+      "+0 capture frame.png frame\n"
+      "+50 press Return\n"
+      "+10 answer OK\n"
+      "+50 menu 40005\n"
+      "+10 type あいうえお\n"
+      "+10 answer OK\n"
+      "+10 answer OK\n"
+      "+100 close\n");
+  EXPECT_EQ(o.status, 7);
+  const std::vector<std::string> want = {
+      "start program=\"demo\" clock=4294967000 wall=1700000000",
+      "window title=\"デモ\" canvas=160x120 menu",
+      "capture file=\"clicked.png\" size=160x120",
+      "capture file=\"frame.png\" size=160x140",
+      "box caption=\"挨拶\" text=\"こんにちは\\n世界\" buttons=\"OK\"",
+      "answer \"OK\"",
+      "closed box caption=\"挨拶\" result=1",
+      "dialog caption=\"名前\" text=\"名前を入力してください\" buttons=\"OK\"",
+      "answer \"OK\"",
+      "closed dialog caption=\"名前\" result=1",
+      "box caption=\"名前\" text=\"result 1 bytes 82A082A282A482A6\" buttons=\"OK\"",
+      "answer \"OK\"",
+      "closed box caption=\"名前\" result=1",
+      "window-closed title=\"デモ\"",
+      "end exit code=7",
+  };
+  EXPECT_EQ(Events(o.transcript), want) << o.transcript;
+
+  auto clicked = ReadPng((o.out / "clicked.png").string());
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(clicked->width, 160);
+  EXPECT_EQ(PixelAt(clicked->View(), 40, 50), MakeRgb(255, 0, 0));
+  EXPECT_EQ(PixelAt(clicked->View(), 50, 50), MakeRgb(255, 255, 255));
+  int dark = 0;  // the text "あいう ABC" drawn at y 60
+  for (int y = 60; y < 76; ++y)
+    for (int x = 10; x < 100; ++x) dark += PixelAt(clicked->View(), x, y) == 0;
+  EXPECT_GT(dark, 30);
+  auto frame = ReadPng((o.out / "frame.png").string());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->height, 140);  // the menu bar above the canvas
+  EXPECT_EQ(PixelAt(frame->View(), 40, 70), MakeRgb(255, 0, 0));
+}
+
+TEST_F(EndToEnd, ExitFromInsideAHandlerAndTracedTexts) {
+  const Outcome o = RunDemo("trace-text\n40 press X\n");
+  EXPECT_EQ(o.status, 1);
+  const auto events = Events(o.transcript);
+  EXPECT_EQ(events.back(), "end exit code=1");
+  // The texts the program drew, in order, with their place, font height and colour; the layer's
+  // own chrome is not listed.
+  EXPECT_EQ(events[2], "text x=10 y=60 height=16 color=000000 \"あいう ABC\"");
+  EXPECT_EQ(events[3], "text x=2 y=2 height=16 color=000080 \"TICK 1\"");
+}
+
+TEST_F(EndToEnd, RunEndsAtTheScriptsEndLine) {
+  const Outcome o = RunDemo("500 end\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(Events(o.transcript).back(), "end script");
+  EXPECT_EQ(o.transcript.substr(o.transcript.rfind('\n', o.transcript.size() - 2) + 1), "500 end script\n");
+}
+
+TEST_F(EndToEnd, WaitingWithNothingLeftEndsAsStalled) {
+  const Outcome o = RunDemo("grace 10\n20 press Return\n");
+  EXPECT_EQ(o.status, 125);
+  EXPECT_NE(o.transcript.find("end stalled"), std::string::npos) << o.transcript;
+  EXPECT_NE(o.transcript.find("a box or dialog is open"), std::string::npos);
+}
+
+TEST_F(EndToEnd, ARunThatNeverEndsIsCutAtTheLimit) {
+  const Outcome o = RunDemo("limit 2000\n0 move 1 1\n");
+  EXPECT_EQ(o.status, 124);
+  EXPECT_NE(o.transcript.find("2000 end limit"), std::string::npos) << o.transcript;
+}
+
+TEST_F(EndToEnd, AnsweringAButtonThatIsNotThereIsAScriptError) {
+  const Outcome o = RunDemo("0 press Return\n+10 answer Cancel\n");
+  EXPECT_EQ(o.status, 3);
+  EXPECT_NE(o.transcript.find("end script-error"), std::string::npos) << o.transcript;
+}
+
+TEST_F(EndToEnd, ABadScriptLineStopsBeforeTheProgramStarts) {
+  const Outcome o = RunDemo("0 jump 1 1\n");
+  EXPECT_EQ(o.status, 1);
+  std::ifstream in(dir_ / "log.txt");
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_NE(s.str().find("script line 1: unknown command"), std::string::npos) << s.str();
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#!/bin/sh
+# The SDL backend on a virtual display: the demo opens its window, takes ten timer messages,
+# draws, presents and ends with its exit code 7. Run by CTest when xvfb-run is installed, or by
+# hand: tests/platform/sdl_smoke.sh build/default/tests/platform/platform_demo
+set -u
+demo=${1:?usage: sdl_smoke.sh path/to/platform_demo}
+unset ARCADE_BACKEND ARCADE_SCRIPT ARCADE_OUT
+export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+# Under AddressSanitizer: libX11 and libdbus keep allocations until the process ends; the layer's
+# own leaks are checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+timeout 40 xvfb-run -a -s "-screen 0 800x600x24" "$demo" --smoke
+status=$?
+if [ "$status" -ne 7 ]; then
+  echo "sdl smoke: expected exit code 7, got $status" >&2
+  exit 1
+fi
+echo "sdl smoke: ok"
