@@ -8,8 +8,8 @@
 //
 // The queue behaves as the Windows platform's does where the games rely on it:
 //  - Messages are taken in this order: posted messages (oldest first), then input (oldest first),
-//    then one Paint for a window whose canvas is invalid, then one Timer message for a timer that
-//    is due. Paint and Timer are made when taken, never stored: a window gets Paint again and again
+//    then Quit when PostQuit was called, then one Paint for a window whose canvas is invalid, then
+//    one Timer message for a timer that is due. Paint and Timer are made when taken, never stored: a window gets Paint again and again
 //    until it is validated (BeginPaint), and a timer that fell behind yields one message, its next
 //    due time stepping on by whole periods (missed periods are dropped, not queued).
 //  - Posted messages are never dropped or merged, from whichever thread they come.
@@ -164,11 +164,12 @@ class System {
   virtual bool WaitMessage(std::uint32_t timeoutMs) = 0;
   // Hands the message to its window's procedure (and the default handling when it declines).
   virtual void Dispatch(const Message& m) = 0;
-  // A Quit message with this exit code is taken after everything else waiting.
+  // A Quit message with this exit code is taken once no posted or input message waits (before
+  // any Paint or Timer).
   virtual void PostQuit(int exitCode) = 0;
   // Queues a User message; any thread. False only when the window is dead.
   virtual bool Post(Window& w, std::uint32_t code, std::int64_t param = 0) = 0;
-  // Posts Command(id) as if a menu item was chosen.
+  // Posts Command(id) as if a menu item was chosen (this thread only).
   virtual void PostCommand(Window& w, std::uint32_t id) = 0;
 
   // ---- timers: Timer messages every `periodMs` (>= 1) until killed; setting an id again
