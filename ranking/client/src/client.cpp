@@ -74,96 +74,145 @@ class Connection {
 
 enum class Direction { Send, Recv };
 
-// Caller and worker share this record; whichever finishes last frees it. The worker writes only
-// here (its own copy of the bytes), so a worker that outlives its wait changes nothing the
-// caller or a later request reads.
+// One step, handed by the caller to the connection's worker. Caller and worker share it, and
+// whichever lets go last frees it. The worker writes only here (its own copy of the bytes), so a
+// worker that outlives its wait changes nothing the caller or a later request reads.
 struct TimedJob {
-  TimedJob(Direction d, std::shared_ptr<Connection> c, std::size_t n) : direction(d), socket(std::move(c)), count(n) {}
+  TimedJob(Direction d, std::size_t n) : direction(d), count(n) {}
 
   const Direction direction;
-  const std::shared_ptr<Connection> socket;
   const std::size_t count;
   std::array<std::uint8_t, proto::kSaveRequestSize> buffer{};
+  bool ended = false;     // guarded by the channel's mutex
+  bool movedAll = false;  // guarded by the channel's mutex
+};
 
+// One connection's hand-over point. The caller posts one job at a time and waits for its end;
+// the worker takes it, runs it, marks it ended. `stop` is set when the connection closes.
+struct WorkerChannel {
   std::mutex mutex;
-  std::condition_variable endedCv;
-  bool ended = false;    // guarded by mutex
-  bool movedAll = false; // guarded by mutex
+  std::condition_variable jobPosted;  // the worker waits here for a job or for `stop`
+  std::condition_variable jobEnded;   // the caller waits here, at most the time-out
+  std::shared_ptr<TimedJob> next;     // guarded by mutex
+  bool stop = false;                  // guarded by mutex
+  bool exited = false;                // guarded by mutex: the worker has left its loop for good
 };
 
 namespace {
 
 constinit RankingClientState g_state;
 
-void StepWorker(const std::shared_ptr<TimedJob>& job) {
-  bool moved = false;
-  if (!job->socket->IsClosed()) {
-    moved = job->direction == Direction::Send ? job->socket->SendAll(job->buffer.data(), job->count)
-                                              : job->socket->RecvAll(job->buffer.data(), job->count);
+// The body of a connection's worker. It knows only its channel and its own reference to the
+// connection's socket; a job still running when the connection is shut down fails at once, and
+// the worker ends at the next look at its channel.
+void ConnectionWorkerLoop(const std::shared_ptr<WorkerChannel>& channel, const std::shared_ptr<Connection>& socket) {
+  for (;;) {
+    std::shared_ptr<TimedJob> job;
+    {
+      std::unique_lock lock(channel->mutex);
+      channel->jobPosted.wait(lock, [&] { return channel->next || channel->stop; });
+      if (channel->stop) {
+        channel->exited = true;
+        return;
+      }
+      job = std::move(channel->next);
+    }
+    bool moved = false;
+    if (!socket->IsClosed()) {
+      moved = job->direction == Direction::Send ? socket->SendAll(job->buffer.data(), job->count)
+                                                : socket->RecvAll(job->buffer.data(), job->count);
+    }
+    {
+      std::lock_guard lock(channel->mutex);
+      job->ended = true;
+      job->movedAll = moved;
+    }
+    channel->jobEnded.notify_one();
   }
-  {
-    std::lock_guard lock(job->mutex);
-    job->ended = true;
-    job->movedAll = moved;
-  }
-  job->endedCv.notify_one();
 }
 
-bool JobEnded(TimedJob& job) {
-  std::lock_guard lock(job.mutex);
-  return job.ended;
+bool WorkerExited(ConnectionWorker& w) {
+  std::lock_guard lock(w.channel->mutex);
+  return w.channel->exited;
 }
 
-// Joins the workers that have ended; the others stay until they do.
+// Joins the retired workers that have ended; the others stay until they do.
 void ReapEnded(RankingClientState& s) {
-  auto ended = std::stable_partition(s.Unjoined.begin(), s.Unjoined.end(),
-                                     [](UnjoinedWorker& w) { return !JobEnded(*w.job); });
-  for (auto it = ended; it != s.Unjoined.end(); ++it) it->thread.join();
-  s.Unjoined.erase(ended, s.Unjoined.end());
+  auto ended = std::stable_partition(s.Retired.begin(), s.Retired.end(), [](ConnectionWorker& w) { return !WorkerExited(w); });
+  for (auto it = ended; it != s.Retired.end(); ++it) it->thread.join();
+  s.Retired.erase(ended, s.Retired.end());
+}
+
+// Starts the worker of the open connection. False when no thread could be started.
+bool StartWorker(RankingClientState& s) {
+  try {
+    s.Retired.reserve(s.Retired.size() + 1);  // so that retiring this worker cannot throw
+    auto channel = std::make_shared<WorkerChannel>();
+    std::thread thread(ConnectionWorkerLoop, channel, s.Socket);
+    s.Worker.emplace(ConnectionWorker{std::move(channel), std::move(thread)});
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// Tells the worker of the connection being closed to end and keeps it until it has: it is idle,
+// or in a send or receive that the connection's shutdown has just ended, so it ends at once, but
+// it is joined later (see ReapEnded) so that closing never waits for a thread's exit.
+void RetireWorker(RankingClientState& s) {
+  if (!s.Worker) return;
+  {
+    std::lock_guard lock(s.Worker->channel->mutex);
+    s.Worker->channel->stop = true;
+  }
+  s.Worker->channel->jobPosted.notify_one();
+  s.Retired.push_back(std::move(*s.Worker));  // room was reserved when it started
+  s.Worker.reset();
 }
 
 std::chrono::milliseconds StepLimit(std::int32_t timeoutMs) { return std::chrono::milliseconds(std::max(timeoutMs, 0)); }
 
-// One timed step: the send or receive of `n` bytes runs on a worker thread of its own, and the
-// caller waits for it at most timeoutMs. True when the worker moved all n bytes in that time.
-// A worker that cannot be started fails the step at once.
-bool RunTimedStep(RankingClientState& s, Direction direction, std::uint8_t* bytes, std::size_t n,
-                  std::int32_t timeoutMs) {
+// One timed step: the send of `n` bytes from `out` or the receive of `n` bytes into `in` runs on
+// the connection's worker, and the caller waits for it at most timeoutMs. True when the worker
+// moved all n bytes in that time. A worker that cannot be started fails the step at once. After
+// a failed step the request's failure handling must close the connection, which retires the
+// worker (possibly still inside the step); no later step is handed to it.
+bool RunTimedStep(RankingClientState& s, Direction direction, const std::uint8_t* out, std::uint8_t* in,
+                  std::size_t n, std::int32_t timeoutMs) {
   if (!s.Socket || n > proto::kSaveRequestSize) return false;
-  ReapEnded(s);
+  if (!s.Worker && !StartWorker(s)) return false;
   std::shared_ptr<TimedJob> job;
-  std::thread worker;
   try {
-    job = std::make_shared<TimedJob>(direction, s.Socket, n);
-    s.Unjoined.reserve(s.Unjoined.size() + 1);  // so that keeping the thread below cannot throw
-    if (direction == Direction::Send) std::memcpy(job->buffer.data(), bytes, n);
-    worker = std::thread(StepWorker, job);
+    job = std::make_shared<TimedJob>(direction, n);
   } catch (const std::exception&) {
-    return false;  // no worker could be started: the step fails at once
+    return false;
   }
+  if (direction == Direction::Send) std::memcpy(job->buffer.data(), out, n);
 
+  WorkerChannel& channel = *s.Worker->channel;
+  {
+    std::lock_guard lock(channel.mutex);
+    channel.next = job;
+  }
+  channel.jobPosted.notify_one();
   bool ended = false;
   bool movedAll = false;
   {
-    std::unique_lock lock(job->mutex);
-    ended = job->endedCv.wait_for(lock, StepLimit(timeoutMs), [&] { return job->ended; });
+    std::unique_lock lock(channel.mutex);
+    ended = channel.jobEnded.wait_for(lock, StepLimit(timeoutMs), [&] { return job->ended; });
     movedAll = job->movedAll;
   }
-  // Ended or not, the thread is joined later: at once it could still be on its way out, and a
-  // worker left behind by the time-out ends only when the request's failure handling shuts the
-  // connection down.
-  s.Unjoined.push_back({job, std::move(worker)});
   if (!ended || !movedAll) return false;
-  if (direction == Direction::Recv) std::memcpy(bytes, job->buffer.data(), n);
+  if (direction == Direction::Recv) std::memcpy(in, job->buffer.data(), n);
   return true;
 }
 
 bool SendTimed(RankingClientState& s, std::int32_t n, const std::uint8_t* bytes, std::int32_t timeoutMs) {
-  return RunTimedStep(s, Direction::Send, const_cast<std::uint8_t*>(bytes), static_cast<std::size_t>(n), timeoutMs);
+  return RunTimedStep(s, Direction::Send, bytes, nullptr, static_cast<std::size_t>(n), timeoutMs);
 }
 
 bool RecvTimed(RankingClientState& s, std::int32_t n, std::uint8_t* bytes, std::int32_t timeoutMs) {
-  return RunTimedStep(s, Direction::Recv, bytes, static_cast<std::size_t>(n), timeoutMs);
+  return RunTimedStep(s, Direction::Recv, nullptr, bytes, static_cast<std::size_t>(n), timeoutMs);
 }
 
 void Disconnect(RankingClientState& s) {
@@ -171,8 +220,10 @@ void Disconnect(RankingClientState& s) {
   const auto close = proto::EncodeCloseRequest();
   s.Socket->SendOnceNoWait(close.data(), close.size());
   s.Socket->Shutdown();
+  RetireWorker(s);
   s.Socket.reset();
   s.Connected = false;
+  ReapEnded(s);
 }
 
 // ---- The server address ----
@@ -243,9 +294,9 @@ enum class Failure { SendRequest = 0, ReplyCode = 1, FirstField = 2, SecondField
 
 RankingClientState::~RankingClientState() {
   Disconnect(*this);
-  // Every connection is shut down by now, so each worker still running ends at its next
-  // send or receive; joining them here keeps any of them from outliving the module's code.
-  for (auto& w : Unjoined) w.thread.join();
+  // Every connection is shut down and every worker told to end by now, so each one still running
+  // ends at once; joining them here keeps any of them from outliving the module's code.
+  for (auto& w : Retired) w.thread.join();
 }
 
 RankingClientState& ClientState() { return g_state; }
@@ -272,6 +323,8 @@ bool Connect(RankingClientState& s, GameId gameId, std::int32_t timeoutMs) {
   in_addr address{};
   if (::inet_aton(text.c_str(), &address) == 0) return false;
 
+  // There is no sockets library to start or stop on this system, so the only failure left after
+  // the address is the connect itself (which also covers a socket that could not be made).
   const std::optional<int> fd = ConnectWithin(address, timeoutMs);
   if (!fd) return false;
   try {

@@ -1,5 +1,6 @@
 #include "rankhall/datafile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -229,17 +230,20 @@ bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console
     }
   });
 
+  // Every file is tried before anything is reported, so the lines mark the end of the save.
   bool all = true;
+  std::string report;
   for (Pending& f : files) {
     const std::string name = DataFileName(f.game);
     std::string error = "out of memory";
     if (!f.made || !WriteFileAtomically(PathIn(dir, name), f.text, error)) {
       all = false;
-      console.Line(name + " を保存できませんでした (" + error + ")");
+      report += name + " を保存できませんでした (" + error + ")\n";
     }
     std::string().swap(f.text);
   }
-  if (all) console.Line("全データをディスクに保存しました。");
+  if (all) report = "全データをディスクに保存しました。\n";
+  console.Text(report);
   return all;
 }
 

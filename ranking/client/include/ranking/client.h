@@ -7,14 +7,16 @@
 // that returns false leaves every result field as it was.
 //
 // Threads: the module takes no locks and must be called from one thread at a time (each program
-// calls it from its user-interface thread). Each send and receive of a request runs on a worker
-// thread of its own that the caller waits for at most TimeoutMs; workers never touch the state
-// record, only their own job, so a worker left behind by a time-out cannot disturb a later call.
+// calls it from its user-interface thread). Each send and receive of a request is a step run by
+// the connection's own worker thread, which the caller waits for at most TimeoutMs; workers never
+// touch the state record, only their own job, so a worker left behind by a time-out cannot
+// disturb a later call. A failed step closes the connection and abandons its worker with it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -44,18 +46,21 @@ inline constexpr std::size_t kServerAddressMaxChars = 19;
 // EntryName holds the 20 name bytes followed by bytes that stay zero, so it always ends in a zero.
 inline constexpr std::size_t kEntryNameBytes = 24;
 
-// The connection's TCP socket; shared by the state record and the workers of its steps, so the
-// descriptor stays theirs until the last of them lets go (defined in the implementation).
+// The connection's TCP socket; shared by the state record and the worker of the connection, so
+// the descriptor stays theirs until the last of them lets go (defined in the implementation).
 class Connection;
-// The record of one send or receive step, shared by the waiting caller and its worker.
+// The record of one send or receive step, shared by the waiting caller and the worker.
 struct TimedJob;
+// What the caller and the worker of one connection share: the step handed over, its end, and
+// the word that tells the worker to end (defined in the implementation).
+struct WorkerChannel;
 
-// A worker thread not joined yet: one that ended in time (joined at the next step, when it has
-// long exited, so the caller never waits for a thread's exit), or one the caller stopped waiting
-// for after a time-out (its connection is shut down by then, so it ends at its next send or
-// receive). Each is joined once it has ended, at the latest when the state record ends.
-struct UnjoinedWorker {
-  std::shared_ptr<TimedJob> job;
+// The worker thread of one connection, started at the connection's first step. It runs the
+// steps of that connection one after another and ends when the connection is closed; it holds
+// its own reference to that connection's socket and to nothing else, so it never touches a later
+// connection, even when the system hands that one the same descriptor number.
+struct ConnectionWorker {
+  std::shared_ptr<WorkerChannel> channel;
   std::thread thread;
 };
 
@@ -73,7 +78,11 @@ struct RankingClientState {
   std::array<char, kEntryNameBytes> EntryName{};
   std::int32_t EntryScore = 0;
 
-  std::vector<UnjoinedWorker> Unjoined;
+  // The worker of the open connection (none before its first step), and the workers of closed
+  // connections that have not been joined yet: told to end and their socket shut down, each is
+  // joined once it has ended, at the latest when the state record ends.
+  std::optional<ConnectionWorker> Worker;
+  std::vector<ConnectionWorker> Retired;
 
   RankingClientState() = default;
   RankingClientState(const RankingClientState&) = delete;
