@@ -2,7 +2,7 @@
 // 1e5 and 1e6 entries, five workloads each, against the real server and, as the ceiling, a
 // null server (thread per connection, one fixed 5-byte reply per request) run in this process.
 //
-//   rankhall_bench [seconds-per-cell]   (default 0.2)
+//   rankhall_bench [seconds-per-cell [op-name-part]]   (default 0.2, every op)
 //
 // The real server listens on its fixed port 7654, so nothing else may hold it; run inside a
 // private network namespace to be sure: unshare -rn sh -c 'ip link set lo up; rankhall_bench'.
@@ -142,7 +142,7 @@ enum class Op { Save, TopTen, Count, RandomRead, Game };
 const char* OpName(Op op) {
   switch (op) {
     case Op::Save: return "save+rank";
-    case Op::TopTen: return "10 top reads";
+    case Op::TopTen: return "top 10 reads";
     case Op::Count: return "count";
     case Op::RandomRead: return "random read";
     case Op::Game: return "game exchange";
@@ -169,7 +169,10 @@ struct Worker {
   bool failed = false;
 };
 
-bool RunOp(Op op, int& fd, const Target& t, wire::GameId game, std::uint32_t table_size, std::mt19937& random) {
+// One op: a save, a count, a read (the top-ten workload cycles through indexes 0 to 9, each read
+// its own op), or a whole game exchange.
+bool RunOp(Op op, int& fd, const Target& t, wire::GameId game, std::uint32_t table_size, std::mt19937& random,
+           std::uint32_t& step) {
   auto save = [&] {
     const auto r = wire::EncodeSaveRequest(game, wire::WireName::From("bench"),
                                            static_cast<std::int32_t>(random() % 2000000000u));
@@ -188,7 +191,10 @@ bool RunOp(Op op, int& fd, const Target& t, wire::GameId game, std::uint32_t tab
   };
   switch (op) {
     case Op::Save: return save();
-    case Op::TopTen: return top_ten();
+    case Op::TopTen: {
+      const auto r = wire::EncodeReadRequest(wire::kCmdReadTop, game, static_cast<std::int32_t>(step++ % 10));
+      return Exchange(fd, t, r.data(), r.size());
+    }
     case Op::Count: return count();
     case Op::RandomRead: {
       const auto r = wire::EncodeReadRequest(wire::kCmdReadTop, game, static_cast<std::int32_t>(random() % table_size));
@@ -229,13 +235,14 @@ Figures Measure(Op op, const Target& t, wire::GameId game, std::uint32_t table_s
     threads.emplace_back([&, w] {
       Worker& me = workers[static_cast<std::size_t>(w)];
       std::mt19937 random(static_cast<unsigned>(w * 7919 + 1));
+      std::uint32_t step = 0;
       int fd = op == Op::Game ? -1 : Connect(t.port);
       if (op != Op::Game && fd < 0) me.failed = true;
       ++ready;
       while (!go) std::this_thread::yield();
       while (!stop && !me.failed) {
         const auto start = Clock::now();
-        if (!RunOp(op, fd, t, game, table_size, random)) {
+        if (!RunOp(op, fd, t, game, table_size, random, step)) {
           me.failed = true;
           break;
         }
@@ -298,6 +305,7 @@ pid_t StartServer(const fs::path& dir) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 0.2;
+  const std::string only = argc > 2 ? argv[2] : "";
   ::signal(SIGPIPE, SIG_IGN);
   struct Table {
     wire::GameId game;
@@ -344,6 +352,7 @@ int main(int argc, char** argv) {
               "/null");
   double save_1k = 0, save_1m = 0;
   for (Op op : ops) {
+    if (std::string(OpName(op)).find(only) == std::string::npos) continue;
     for (int conns : conn_counts) {
       const Figures n = Measure(op, null, 1, tables[0].size, conns, seconds);
       for (const Table& t : tables) {

@@ -94,11 +94,11 @@ TEST(RankingTable, UnsortedLoadKeepsFileOrderAndWalkPosition) {
 
 TEST(RankingTable, MatchesTheListOverManyRandomSavesAndAppends) {
   std::mt19937 random(7);
-  RankingTable table(12345);
+  RankingTable table;
   ListModel model;
   std::uniform_int_distribution<int> op(0, 9);
   std::uniform_int_distribution<std::int32_t> score(-20, 20);  // many ties
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 20000; ++i) {  // deep enough for splits three levels up
     const auto name = WireName::From(std::to_string(i));
     const std::int32_t s = score(random);
     if (op(random) == 0) {

@@ -7,11 +7,22 @@
 namespace rankhall {
 
 void Console::Text(std::string_view text) {
+  // One write puts a whole line out at once: terminals, pipes (up to PIPE_BUF) and files take
+  // a single write as one piece, so lines of different threads do not mix and the common case
+  // needs no lock. Only the rest of a short write waits for the lock, to go out in one go.
+  for (;;) {
+    const ssize_t n = ::write(fd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a console that is gone loses its lines; serving goes on
+    text.remove_prefix(static_cast<std::size_t>(n));
+    break;
+  }
+  if (text.empty()) return;
   std::lock_guard guard(lock_);
   while (!text.empty()) {
     const ssize_t n = ::write(fd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a console that is gone loses its lines; serving goes on
+    if (n <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
 }

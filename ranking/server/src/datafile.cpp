@@ -205,12 +205,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
   return true;
 }
 
-bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console) {
-  // Enter on the console and a stop signal may ask at the same moment; one save at a time keeps
-  // the temporary files and the order of the console lines apart.
-  static std::mutex save_lock;
-  std::lock_guard one_save(save_lock);
+namespace {
 
+bool SaveEachTable(RankingStore& store, const std::string& dir, Console& console) {
   struct Pending {
     GameId game;
     std::string text;
@@ -245,6 +242,22 @@ bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console
   if (all) report = "全データをディスクに保存しました。\n";
   console.Text(report);
   return all;
+}
+
+}  // namespace
+
+bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console) {
+  // Enter on the console and a stop signal may ask at the same moment; one save at a time keeps
+  // the temporary files and the order of the console lines apart.
+  static std::mutex save_lock;
+  std::lock_guard one_save(save_lock);
+  try {
+    return SaveEachTable(store, dir, console);
+  } catch (const std::bad_alloc&) {
+    // Too little memory even to list the files: every old file stays as it was.
+    console.Text("データを保存できませんでした (out of memory)\n");
+    return false;
+  }
 }
 
 }  // namespace rankhall

@@ -62,12 +62,12 @@ void PrintStartupReport(Console& console) {
   unsigned max_sockets = 65535;
   if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < max_sockets)
     max_sockets = static_cast<unsigned>(files.rlim_cur);
-  console.Line("wVersion = 1.1");
-  console.Line("wHighVersion = 1.1");
-  console.Line("szDescription = Linux TCP/IP sockets");
-  console.Line("szSystemStatus = Running");
+  console.Text("wVersion = 1.1\n");
+  console.Text("wHighVersion = 1.1\n");
+  console.Text("szDescription = Linux TCP/IP sockets\n");
+  console.Text("szSystemStatus = Running\n");
   console.Line("iMaxSockets = " + std::to_string(max_sockets));
-  console.Line("iMaxUdpDg = 65507");  // the largest UDP payload over IPv4
+  console.Text("iMaxUdpDg = 65507\n");  // the largest UDP payload over IPv4
 }
 
 // Saves every non-empty table, then ends the process. Runs on its own thread: a save needs
@@ -86,7 +86,7 @@ void SignalThread(ServerState& state) {
 
 void LoadTables(ServerState& state) {
   state.store.Load([&](RankingTables& tables) { LoadAllTables(tables, state.data_dir); });
-  state.console.Line("全データをロードしました。");
+  state.console.Text("全データをロードしました。\n");
 }
 
 void ConsoleThread(ServerState& state) {
@@ -126,7 +126,7 @@ class Session {
       const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        state_.console.Line("recvエラーです");
+        state_.console.Text("recvエラーです\n");
         return;
       }
       if (n == 0) return;  // the client closed its end
@@ -149,7 +149,7 @@ class Session {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         // Not acted on here: the next receive ends the connection.
-        state_.console.Line("sendエラーです");
+        state_.console.Text("sendエラーです\n");
         return;
       }
       sent += static_cast<std::size_t>(n);
@@ -280,12 +280,12 @@ bool IsOneClientError(int err) {
       const int err = errno;
       if (err == EINTR) continue;
       if (IsOneClientError(err)) {
-        state.console.Line("accept error");
+        state.console.Text("accept error\n");
         continue;
       }
       // The waiting connection stays queued, so trying again at once would spin. Wait until a
       // connection thread gives a descriptor back, or a little while.
-      if (!starved) state.console.Line("accept error");
+      if (!starved) state.console.Text("accept error\n");
       starved = true;
       std::unique_lock lock(state.ends_lock);
       state.ends_cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return state.ends != ends_seen; });
@@ -296,7 +296,7 @@ bool IsOneClientError(int err) {
     // Replies are one send each already; no-delay also keeps pipelined replies from waiting.
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (!StartSession(state, fd, from)) {
-      state.console.Line("beginthread error");
+      state.console.Text("beginthread error\n");
       ::close(fd);
     }
   }
@@ -322,17 +322,17 @@ int RunServer() {
   const std::string port_text = std::to_string(wire::kRankingPort);
   console.Line("使用するポート番号---" + port_text);
   if (!StartSockets()) {
-    console.Line("Error");
+    console.Text("Error\n");
     return -1;
   }
   PrintStartupReport(console);
 
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener < 0) {
-    console.Line("ソケットオープンエラー");
+    console.Text("ソケットオープンエラー\n");
     return -2;
   }
-  console.Line("ソケットオープンしました");
+  console.Text("ソケットオープンしました\n");
   // A restart binds at once although connections of the last run linger in TIME_WAIT; a second
   // live server still fails, as Linux never shares a listening port through this option.
   const int one = 1;
@@ -347,9 +347,9 @@ int RunServer() {
     ::close(listener);
     return -3;
   }
-  console.Line("bind関数成功です");
+  console.Text("bind関数成功です\n");
   if (::listen(listener, kBacklog) != 0) {
-    console.Line("listen Error");
+    console.Text("listen Error\n");
     ::close(listener);
     return -4;
   }

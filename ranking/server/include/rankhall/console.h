@@ -8,8 +8,8 @@
 namespace rankhall {
 
 // Console output shared by every thread. Each call goes out as one write, so lines of different
-// threads never interleave. Takes its own small lock, never StoreLock: callers print only after
-// they have let go of the store.
+// threads never interleave. Never takes StoreLock: callers print only after they have let go of
+// the store.
 class Console {
  public:
   explicit Console(int fd = 1) : fd_(fd) {}

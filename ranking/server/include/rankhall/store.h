@@ -3,19 +3,21 @@
 // A table keeps the ranking order exactly as a plain list would: a new entry goes in front of
 // the first entry whose score is lower than or equal to its own, so it stands ahead of older
 // equal scores, and loaded entries keep the order of their file, sorted or not. The list is held
-// as an implicit treap (a tree ordered by position, each node knowing its subtree's size and
-// lowest score), so finding the insert position, inserting and reading the entry at an index
-// cost O(log n) instead of a walk.
+// as a counted B+ tree ordered by position: every inner node knows the size and the lowest score
+// below each child, so finding the insert position, inserting and reading the entry at an index
+// cost O(log n) instead of a walk. Wide nodes keep the path of one insert to a handful of cache
+// lines, which matters when connection threads on different cores take turns with the table.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <utility>
-#include <vector>
 
 #include "ranking/protocol.h"
 
@@ -33,9 +35,9 @@ struct RankingEntry {
 
 class RankingTable {
  public:
-  explicit RankingTable(std::uint32_t seed = 0x9E3779B9u);
+  RankingTable() = default;
 
-  std::uint32_t Size() const { return NodeAt(root_).size; }
+  std::uint32_t Size() const { return size_; }
 
   // Inserts ahead of the first entry scoring lower than or equal to `score`; returns the 0-based
   // position it took, which in a sorted table is the number of strictly higher scores. Throws
@@ -52,54 +54,80 @@ class RankingTable {
   // Calls f(entry) for every entry from the first to the last.
   template <class F>
   void ForEach(F&& f) const {
-    std::vector<std::uint32_t> path;  // the left spine still to visit; as deep as the tree
-    std::uint32_t n = root_;
-    while (n != kNil || !path.empty()) {
-      while (n != kNil) {
-        path.push_back(n);
-        n = NodeAt(n).left;
-      }
-      n = path.back();
-      path.pop_back();
-      f(NodeAt(n).entry);
-      n = NodeAt(n).right;
-    }
+    if (root_) Walk(root_.get(), f);
   }
 
  private:
-  static constexpr std::uint32_t kNil = 0;
-  static constexpr std::uint32_t kChunkBits = 12;
-  static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+  // Capacities; a node may hold one more for the moment between an insert and its split.
+  static constexpr std::uint32_t kLeafEntries = 64;
+  static constexpr std::uint32_t kChildren = 32;
+  static constexpr int kMaxDepth = 16;  // 32-bit sizes never need more levels
 
+  struct Node;
+  struct NodeDeleter {
+    void operator()(Node* n) const;
+  };
+  using NodePtr = std::unique_ptr<Node, NodeDeleter>;
   struct Node {
-    RankingEntry entry;
-    std::int32_t min_score = INT32_MAX;  // lowest score of the subtree
-    std::uint32_t size = 0;              // entries in the subtree
-    std::uint32_t priority = 0;
-    std::uint32_t left = kNil;
-    std::uint32_t right = kNil;
+    explicit Node(bool is_leaf) : leaf(is_leaf) {}
+    bool leaf;
+    std::uint32_t count = 0;  // entries of a leaf, children of an inner node
+  };
+  struct Leaf : Node {
+    Leaf() : Node(true) {}
+    std::array<RankingEntry, kLeafEntries + 1> entries;
+  };
+  struct Inner : Node {
+    Inner() : Node(false) {}
+    std::array<std::uint32_t, kChildren + 1> sizes{};       // entries below each child
+    std::array<std::int32_t, kChildren + 1> min_scores{};   // lowest score below each child
+    std::array<NodePtr, kChildren + 1> children;
+  };
+  // Nodes an insert will need for its splits, made before anything changes.
+  struct Spares {
+    NodePtr leaf;
+    std::array<NodePtr, kMaxDepth> inner;
+    int inner_count = 0;
   };
 
-  // Nodes live in fixed chunks, so growing never moves (or copies) the ones already there.
-  // Index 0 is the shared empty subtree; node i lives in slot i - 1.
-  static const Node kEmpty;
-  const Node& NodeAt(std::uint32_t i) const {
-    return i == kNil ? kEmpty : chunks_[(i - 1) >> kChunkBits][(i - 1) & (kChunkSize - 1)];
+  template <class F>
+  static void Walk(const Node* n, F& f) {
+    if (n->leaf) {
+      const auto* leaf = static_cast<const Leaf*>(n);
+      for (std::uint32_t i = 0; i < leaf->count; ++i) f(leaf->entries[i]);
+      return;
+    }
+    const auto* inner = static_cast<const Inner*>(n);
+    for (std::uint32_t i = 0; i < inner->count; ++i) Walk(inner->children[i].get(), f);
   }
-  Node& Mut(std::uint32_t i) { return chunks_[(i - 1) >> kChunkBits][(i - 1) & (kChunkSize - 1)]; }
-  std::uint32_t NewNode(const RankingEntry& entry);
-  void Update(std::uint32_t n);
-  std::pair<std::uint32_t, std::uint32_t> Split(std::uint32_t t, std::uint32_t count);
-  std::uint32_t Merge(std::uint32_t a, std::uint32_t b);
-  std::uint32_t FirstAtMost(std::int32_t score) const;
 
-  std::vector<std::unique_ptr<Node[]>> chunks_;
-  std::uint32_t used_ = 0;  // nodes made so far
-  std::uint32_t root_ = kNil;
-  std::uint32_t random_;
+  static std::uint32_t SizeOf(const Node* n);
+  static std::int32_t MinOf(const Node* n);
+  std::uint32_t FirstAtMost(std::int32_t score) const;
+  void InsertAt(std::uint32_t pos, const RankingEntry& entry);
+  static NodePtr InsertInto(Node* n, std::uint32_t pos, const RankingEntry& entry, bool at_end, Spares& spares);
+
+  NodePtr root_;
+  std::uint32_t size_ = 0;
 };
 
 using RankingTables = std::array<RankingTable, kTableCount>;
+
+// StoreLock. Table work under it takes a microsecond or two, so a thread that finds it taken
+// spins a little before it sleeps: handing a short lock over through the kernel every time
+// would cost more than the work it guards.
+class StoreMutex {
+ public:
+  StoreMutex();
+  ~StoreMutex();
+  StoreMutex(const StoreMutex&) = delete;
+  StoreMutex& operator=(const StoreMutex&) = delete;
+  void lock();
+  void unlock();
+
+ private:
+  pthread_mutex_t mutex_;
+};
 
 // The 256 tables and StoreLock. Requests reach the tables only through WithTables, which first
 // waits until the load has finished; the load itself goes through Load.
@@ -113,29 +141,30 @@ class RankingStore {
   // sends, prints or touches a file runs under StoreLock.
   template <class F>
   decltype(auto) WithTables(F&& f) {
-    std::unique_lock lock(lock_);
-    loaded_cv_.wait(lock, [this] { return loaded_; });
+    if (!loaded_.load(std::memory_order_acquire)) WaitForLoad();
+    std::lock_guard lock(lock_);
     return std::forward<F>(f)(*tables_);
   }
 
   // Runs f(tables) holding StoreLock and then opens the store to requests (also when f throws).
   template <class F>
   void Load(F&& f) {
-    std::unique_lock lock(lock_);
+    std::lock_guard lock(lock_);
     struct Open {
       RankingStore* s;
-      ~Open() {
-        s->loaded_ = true;
-        s->loaded_cv_.notify_all();
-      }
+      ~Open() { s->OpenToRequests(); }
     } open{this};
     std::forward<F>(f)(*tables_);
   }
 
  private:
-  std::mutex lock_;  // StoreLock
-  std::condition_variable loaded_cv_;
-  bool loaded_ = false;
+  void WaitForLoad();
+  void OpenToRequests();
+
+  StoreMutex lock_;
+  std::atomic<bool> loaded_{false};
+  std::mutex gate_lock_;  // only for waiting on loaded_ before the load is done
+  std::condition_variable gate_cv_;
   std::unique_ptr<RankingTables> tables_;
 };
 
