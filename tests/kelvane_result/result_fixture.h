@@ -31,6 +31,13 @@ inline constexpr int kNameEntryTick = 250;
 inline platform::Point KeyPoint(int row, int column) {
   return {NameKeyTextX(column) + 10, NameKeyTextY(row) + 10};
 }
+// The key that types `ch`; the cursor of the delete key for any character no key types.
+inline platform::Point KeyPointFor(char ch) {
+  for (int row = 0; row < NameKeyRows; ++row)
+    for (int column = 0; column < NameKeyColumns; ++column)
+      if (NameKeyAt(row, column).character == ch) return KeyPoint(row, column);
+  return KeyPoint(NameKeyRows - 1, NameKeyColumns - 1);
+}
 inline constexpr platform::Point kDeletePoint{100 + 40 * 7 + 10, 200 + 40 * 3 + 10};
 inline constexpr platform::Point kConfirmOnlyPoint{240, 410};  // "決定" alone
 inline constexpr platform::Point kOverlapPoint{240, 425};      // "決定" and "終了"
@@ -130,9 +137,7 @@ struct ResultFixture {
   // Types `name` on the keyboard, one key a click, waiting out each key's guard.
   void Type(const std::string& name) {
     for (char ch : name) {
-      for (int row = 0; row < NameKeyRows; ++row)
-        for (int column = 0; column < NameKeyColumns; ++column)
-          if (NameKeyAt(row, column).character == ch) Click(KeyPoint(row, column));
+      Click(KeyPointFor(ch));
       Frames(KeyGuardTicks);
     }
   }

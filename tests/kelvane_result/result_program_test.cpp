@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/encoding.h"
 #include "platform/png.h"
 #include "ranking/client.h"
 #include "result_fixture.h"
@@ -202,9 +203,7 @@ std::string KelvaneScript(const std::string& name, bool rankingShows) {
   s.Button(1500, kTitleStart).Button(3000, kMenuPlay);
   int t = NameEntryFrom(s.PlayTimedGame(3200));
   for (char ch : name) {
-    for (int row = 0; row < NameKeyRows; ++row)
-      for (int column = 0; column < NameKeyColumns; ++column)
-        if (NameKeyAt(row, column).character == ch) s.Click(t, KeyPoint(row, column));
+    s.Click(t, KeyPointFor(ch));
     t += 300;  // past the key's guard
   }
   s.Click(t, kConfirmOnlyPoint);
@@ -241,7 +240,8 @@ void ExpectRankingDisplay(const fs::path& dir, const std::vector<Entry>& table, 
         continue;
       }
       const Entry e = i < static_cast<int>(table.size()) ? table[i] : Entry{0, ""};
-      EXPECT_TRUE(BandShows(v, 100 + 30 * i, RowTexts(i, e.score, e.name), font)) << "row " << i << " capture " << k;
+      EXPECT_TRUE(BandShows(v, 100 + 30 * i, RowTexts(i, e.score, platform::Cp932ToUtf8(e.name)), font))
+          << "row " << i << " capture " << k;
     }
   }
   EXPECT_EQ(framed, place <= RankingRowCount);
@@ -287,6 +287,9 @@ TEST_P(KelvaneTables, ShowThePlaceAndTheTopTen) {
   program.dir.WriteAddressFile("127.0.0.1\r\n");
   std::vector<Entry> seeded;
   for (int i = 0; i < c.seeded; ++i) seeded.push_back({100000 - 1000 * i, "S" + std::to_string(i)});
+  // Names are shown as received: all 20 bytes of a full one, Shift_JIS as its characters.
+  seeded[0].name = "ABCDEFGHIJKLMNOPQRST";
+  seeded[1].name = platform::Utf8ToCp932("名人ケルヴァン");
   ASSERT_TRUE(Seed(seeded));
 
   const RunResult run = RunProgram(KELVANE_PATH, program.Path(), KelvaneScript("Z", true));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ranking/client.h"
 #include "result_fixture.h"
 #include "scorefile/scorefile.h"
 
@@ -238,6 +239,50 @@ TEST(NetworkedResult, HeldButtonOnTheOverlapEndsAtTheFirstDisplayTick) {
   EXPECT_EQ(f.Boxes()[0], "終了: これでゲームは終了です。\n\n次の人に代わってください。");
   EXPECT_EQ(f.State(), StateQuit);
   EXPECT_EQ(f.Frame(), 1);
+}
+
+// A save that went through is shown even when the server goes away before the count: the place
+// the server gave, the count the client still holds from before (0 in a kelvane process, which
+// has one exchange) and ten empty rows.
+TEST(NetworkedResult, CountLostAfterAGoodSaveShowsThePlaceAndEmptyRows) {
+  client_test::FakeServer server("127.0.0.1", [](client_test::Peer& peer) {
+    const auto request = peer.ReadRequest();
+    if (request && request->cmd == ranking::protocol::kCmdSave)
+      client_test::WriteAll(peer.Fd(), client_test::ScriptedTable{.rank = 4}.ReplyTo(*request));
+  });  // then the connection closes
+  ASSERT_TRUE(server.Listening());
+  ResultFixture f(Edition::Networked, 42);
+  f.dir.WriteAddressFile("127.0.0.1");
+  f.ToNameEntry();
+  f.Click(kConfirmOnlyPoint);
+  const std::int32_t heldCount = ranking::client::ClientState().EntryCount;
+  f.Frame();  // the exchange
+  ASSERT_TRUE(f.R().RankingReady);
+  EXPECT_TRUE(f.Boxes().empty());
+  f.UntilRowsStopped();
+  EXPECT_TRUE(BandShows(f.Back(), 8, {{100, 8, PlaceLine(heldCount, 5)}}, f.R().TextFont));
+  for (int i = 0; i < RankingRowCount; ++i)
+    if (i != 4) EXPECT_TRUE(BandShows(f.Back(), 100 + 30 * i, RowTexts(i, 0, ""), f.R().TextFont)) << i;
+}
+
+// A save that gets no answer is not shown as a place: the error box and the end, as when the
+// server cannot be reached.
+TEST(NetworkedResult, SaveWithoutAnswerShowsTheBoxAndQuits) {
+  client_test::FakeServer server("127.0.0.1", [](client_test::Peer& peer) { peer.ReadToEnd(); });
+  ASSERT_TRUE(server.Listening());
+  ResultFixture f(Edition::Networked, 42);
+  f.dir.WriteAddressFile("127.0.0.1");
+  f.ToNameEntry();
+  f.Click(kConfirmOnlyPoint);
+  const auto start = client_test::Clock::now();
+  f.Frame();
+  const double waited = client_test::SecondsSince(start);
+  EXPECT_GE(waited, 2.9);
+  EXPECT_LT(waited, 10.0);
+  ASSERT_EQ(f.Boxes().size(), 1u);
+  EXPECT_EQ(f.Boxes()[0], "エラー: サーバーに接続できませんでした。");
+  EXPECT_EQ(f.State(), StateQuit);
+  EXPECT_FALSE(f.R().RankingReady);
 }
 
 // ---- kelvane-solo: score files and the ranking display ---------------------------------------------
