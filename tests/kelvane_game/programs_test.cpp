@@ -292,9 +292,8 @@ TEST(WholeGame, KelvaneEndsAfterItsOneTimedGame) {
                              "2000 move 300 200\n"
                              "100000 capture middle.png\n" +
                              // The result's name entry is up by then: "決定" reaches no server,
-                             // and the error box ends the program (the move hands the box's pump
-                             // a message after the answer).
-                             Click(195000, 240, 410) + "195200 answer OK\n195201 move 5 470\n"
+                             // and the error box ends the program.
+                             Click(195000, 240, 410) + "195200 answer OK\n"
                              "400000 close\n";
   EXPECT_EQ(run.Run(script), 0);
   const auto end = run.Lines("end exit code=0");

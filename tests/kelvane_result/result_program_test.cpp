@@ -67,13 +67,6 @@ class Script {
     Line(t, "activate");
     return t;
   }
-  // Answers the open box with its OK button. The move after it hands the box's pump a message,
-  // without which the headless layer's pump keeps waiting after the answer closed the box.
-  Script& AnswerOk(int at) {
-    Line(at, "answer OK");
-    Line(at + 1, "move 5 470");
-    return *this;
-  }
   Script& Line(int at, const std::string& what) {
     text_ << at << " " << what << "\n";
     return *this;
@@ -208,12 +201,12 @@ std::string KelvaneScript(const std::string& name, bool rankingShows) {
   }
   s.Click(t, kConfirmOnlyPoint);
   if (!rankingShows) {
-    s.AnswerOk(t + 100);
+    s.Line(t + 100, "answer OK");
   } else {
     t += 5000;  // the rows stop 230 ticks after the display starts
     for (int k = 0; k < kCaptures; ++k) s.Line(t + 17 * k, "capture rank" + std::to_string(k) + ".png");
     s.Click(t + 1000, kEndOnlyPoint);
-    s.AnswerOk(t + 1100);
+    s.Line(t + 1100, "answer OK");
   }
   s.Line(t + 60000, "end");
   return s.Text();
