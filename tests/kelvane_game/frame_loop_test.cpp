@@ -21,15 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs `body` on a headless System fed by `script` (a line far in the future keeps the run going
-// until the body returns).
+// until the body returns); the transcript goes to a scratch folder.
 void RunHeadless(const std::string& script, const std::function<void(platform::System&, platform::Window&)>& body) {
-  const fs::path file = fs::temp_directory_path() /
-                        ("kelvane_frames_" + std::to_string(::getpid()) + "_" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+  const fs::path dir = fs::temp_directory_path() /
+                       ("kelvane_frames_" + std::to_string(::getpid()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::create_directories(dir);
+  const fs::path file = dir / "script.txt";
   std::ofstream(file) << script << "\n9000000 end\n";
   ::setenv("ARCADE_BACKEND", "headless", 1);
   ::setenv("ARCADE_SCRIPT", file.c_str(), 1);
-  ::unsetenv("ARCADE_OUT");
+  ::setenv("ARCADE_OUT", dir.c_str(), 1);
   const int code = platform::Run({.name = "frame_loop_test"}, [&](platform::System& system) {
     platform::WindowSpec spec;
     spec.title = "Kelvane";
@@ -40,7 +42,7 @@ void RunHeadless(const std::string& script, const std::function<void(platform::S
     return 7;
   });
   EXPECT_EQ(code, 7);
-  fs::remove(file);
+  fs::remove_all(dir);
 }
 
 // The clock readings at which `ticks` ticks began; `during` runs inside each tick.

@@ -65,6 +65,14 @@ TEST_P(BothPrograms, LoadsWithTheMarksThenFadesInTheTitle) {
   EXPECT_EQ(TimeOf(run.Lines("end exit code=0").at(0)), 900);
 }
 
+TEST_P(BothPrograms, TheTitlesExitButtonEndsTheProgram) {
+  ProgramRun run(*GetParam());
+  EXPECT_EQ(run.Run(Click(kTitleShown, 200, 420) + "5000 close\n"), 0);
+  const auto end = run.Lines("end exit code=0");
+  ASSERT_EQ(end.size(), 1u);
+  EXPECT_LT(TimeOf(end[0]), kTitleShown + 100);
+}
+
 TEST_P(BothPrograms, CloseAndQuitAreRefusedWhileLoading) {
   ProgramRun run(*GetParam());
   EXPECT_EQ(run.Run("1 close\n2 menu 40001\n3 close\n800 menu 40001\n"), 0);
@@ -282,13 +290,45 @@ TEST(HiddenKeys, LThenUpBrightensTheTitle) {
   EXPECT_TRUE(gained == 6 || gained == 10 || gained == 3) << gained;  // three or four ticks held
 }
 
-// ---- a whole game -------------------------------------------------------------------------------
+// Ten seconds away from the game - paused with Enter, or in another window - cost the clock one
+// second at most: the time bar after them is as long as after two or three seconds of play.
+struct StandStillCase {
+  const char* name;
+  const char* away;  // script lines from 3000 to 13050
+};
 
-TEST(WholeGame, KelvaneEndsAfterItsOneTimedGame) {
+class StandStill : public ::testing::TestWithParam<StandStillCase> {};
+
+TEST_P(StandStill, CostsTheClockOneSecondAtMost) {
   ProgramRun run(kNetworked);
   // An address that is no address: the exchange fails at once, whatever listens on this machine.
   std::ofstream(run.Dir() / "ServerIP.txt") << "no-server";
   const std::string script = Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // PLAY
+                             "1600 move 470 30\n" + GetParam().away + "14000 capture after.png\n14100 close\n";
+  EXPECT_EQ(run.Run(script), 0);
+  Surface obj = run.Picture("obj.img");
+  platform::PixelBuffer after = run.Capture("after.png");
+  int bar = 0;
+  while (bar < 330 && Px(after, 80 + bar, 28) == Px(obj, bar, 136)) ++bar;
+  // About 12.4 s since the game began, 10 s of them away: 178 to 176 seconds left.
+  EXPECT_GE(bar, 176 * 320 / 180);
+  EXPECT_LE(bar, 178 * 320 / 180);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Away, StandStill,
+    ::testing::Values(StandStillCase{"PausedWithEnter", "3000 down Return\n3100 up Return\n"
+                                                        "13000 down Return\n13100 up Return\n"},
+                      StandStillCase{"AnotherWindowActive", "3000 deactivate\n13000 activate\n"}),
+    [](const ::testing::TestParamInfo<StandStillCase>& i) { return std::string(i.param.name); });
+
+// ---- a whole game -------------------------------------------------------------------------------
+
+// The millisecond clock starts a minute before its wrap, so the game's seconds run across it.
+TEST(WholeGame, KelvaneEndsAfterItsOneTimedGame) {
+  ProgramRun run(kNetworked);
+  const std::string script = "clock 4294907296\n" +
+                             Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // PLAY
                              "2000 move 300 200\n"
                              "100000 capture middle.png\n" +
                              // The result's name entry is up by then: "決定" reaches no server,
