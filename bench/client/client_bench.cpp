@@ -1,13 +1,16 @@
 // The ranking exchange of one kelvane result (connect, save, count, ten reads from the top,
 // disconnect) against a real rankhall on loopback, timed over many runs: through the
-// RankingClient, whose every send and receive runs on a worker thread of its own, and through a
-// plain blocking client on the calling thread as the baseline, measured in the same run.
+// RankingClient, whose every send and receive is a timed step on the connection's worker thread,
+// and through a plain blocking client on the calling thread as the baseline, measured in the same
+// run. Besides the wall time it gives the CPU time this process spends per exchange (all of its
+// threads; the server is another process), which shows what waiting costs beyond the wall time.
 //
 // Port 7654 must be free: run it in a private network namespace, e.g.
 //   unshare -rn sh -c 'ip link set lo up && build/default/bench/client/client_bench'
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -75,6 +78,14 @@ bool PlainExchange(std::int32_t score) {
   return ok;
 }
 
+// CPU time of every thread of this process so far, in microseconds.
+double ProcessCpuUs() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  auto us = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec); };
+  return us(u.ru_utime) + us(u.ru_stime);
+}
+
 struct Figures {
   double median, mean, p99;
 };
@@ -106,29 +117,36 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> client, plain;
+  double clientCpuUs = 0, plainCpuUs = 0;
   client.reserve(runs);
   plain.reserve(runs);
   // Alternate in small batches so both see the same machine state.
   for (int done = 0; done < runs; done += 10) {
+    double cpu0 = ProcessCpuUs();
     for (int k = 0; k < 10; ++k) {
       const auto t0 = Clock::now();
       const bool ok = ClientExchange(done + k);
       client.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
       if (!ok) return std::fprintf(stderr, "client_bench: a client exchange failed\n"), 1;
     }
+    const double cpu1 = ProcessCpuUs();
+    clientCpuUs += cpu1 - cpu0;
+    cpu0 = cpu1;
     for (int k = 0; k < 10; ++k) {
       const auto t0 = Clock::now();
       const bool ok = PlainExchange(done + k);
       plain.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
       if (!ok) return std::fprintf(stderr, "client_bench: a plain exchange failed\n"), 1;
     }
+    plainCpuUs += ProcessCpuUs() - cpu0;
   }
 
   const Figures c = Summarise(client), b = Summarise(plain);
   std::printf("exchange: connect, save, count, %d reads from the top, disconnect; %zu runs each\n", kReads, client.size());
-  std::printf("%-28s %10s %10s %10s\n", "", "median us", "mean us", "p99 us");
-  std::printf("%-28s %10.1f %10.1f %10.1f\n", "RankingClient (worker steps)", c.median, c.mean, c.p99);
-  std::printf("%-28s %10.1f %10.1f %10.1f\n", "plain blocking client", b.median, b.mean, b.p99);
+  const double n = static_cast<double>(client.size());
+  std::printf("%-28s %10s %10s %10s %10s\n", "", "median us", "mean us", "p99 us", "cpu us");
+  std::printf("%-28s %10.1f %10.1f %10.1f %10.1f\n", "RankingClient (worker steps)", c.median, c.mean, c.p99, clientCpuUs / n);
+  std::printf("%-28s %10.1f %10.1f %10.1f %10.1f\n", "plain blocking client", b.median, b.mean, b.p99, plainCpuUs / n);
   std::printf("ratio of medians: %.2f (goal: under 3000 us and within 2.00)\n", c.median / b.median);
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <semaphore>
 
 #include "ranking/client.h"
 #include "support.h"
@@ -65,6 +67,23 @@ FakeServer::Handler Serve(Script script) {
 }
 
 void ReadToEnd(Peer& peer) { peer.ReadToEnd(); }
+
+// The threads of this process: one folder each in /proc/self/task.
+int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Waits (bounded) until the process is back to `n` threads.
+bool ThreadsReturnTo(int n) {
+  const auto deadline = Clock::now() + 5s;
+  while (ThreadCount() != n) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
 
 ScriptedTable Table(std::int32_t rank, std::int32_t count, const char* name, std::int32_t score) {
   return ScriptedTable{rank, count, p::WireName::From(name), score, false};
@@ -412,8 +431,12 @@ TEST_F(ClientTest, ResultsSurviveDisconnectAndTheNextConnect) {
 
 // A peer that resets the connection: the failing request and the close request that follows
 // must not raise SIGPIPE (which would end this test process), and the state ends not connected.
+// The peer resets only once the connect has returned: a reset arriving while the connect is still
+// being checked would fail the connect itself.
 TEST_F(ClientTest, PeerThatResetsTheConnectionRaisesNoSignal) {
-  FakeServer resetting("127.0.0.2", [](Peer& peer) {
+  std::counting_semaphore<> connected{0};
+  FakeServer resetting("127.0.0.2", [&connected](Peer& peer) {
+    (void)connected.try_acquire_for(5s);
     const linger abort{1, 0};
     ::setsockopt(peer.Fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   });
@@ -422,6 +445,7 @@ TEST_F(ClientTest, PeerThatResetsTheConnectionRaisesNoSignal) {
     SCOPED_TRACE(requestFirst ? "request, then disconnect" : "disconnect only");
     const int handled = resetting.Accepted();
     ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+    connected.release();
     ASSERT_TRUE(resetting.WaitHandled(handled + 1));
     std::this_thread::sleep_for(20ms);
     if (requestFirst) {
@@ -433,6 +457,59 @@ TEST_F(ClientTest, PeerThatResetsTheConnectionRaisesNoSignal) {
     EXPECT_FALSE(state_.Connected);
     EXPECT_FALSE(state_.Socket);
   }
+}
+
+// Each connection has a worker thread of its own that ends with it, whatever ends the connection:
+// a disconnect after good replies, a step that runs out of time (its worker still inside the
+// receive), a reply cut off, a bad index that keeps the connection. After many such exchanges in
+// a row the process is back to the threads it had, and the next connect has joined them all.
+TEST_F(ClientTest, ConnectionWorkersEndWithTheirConnectionsAndNoThreadIsLeft) {
+  FakeServer good("127.0.0.3", Serve({Table(1, 5, "GOOD", 10)}));
+  FakeServer silent("127.0.0.2", ReadToEnd);
+  Script cutting{Table(1, 5, "CUT", 10)};
+  cutting.cutOnRequest = 1;
+  cutting.cutAfter = 2;
+  FakeServer cut("127.0.0.4", Serve(cutting));
+  ScriptedTable bad = Table(0, 0, "", 0);
+  bad.badIndex = true;
+  FakeServer badIndex("127.0.0.5", Serve({bad}));
+  ASSERT_TRUE(good.Listening() && silent.Listening() && cut.Listening() && badIndex.Listening());
+  const int base = ThreadCount();
+
+  constexpr std::int32_t kShortTimeoutMs = 20;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    dir_.WriteAddressFile("127.0.0.3");
+    ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+    EXPECT_TRUE(rc::SaveScore(round, "R"));
+    EXPECT_TRUE(rc::LoadCount());
+    EXPECT_TRUE(rc::LoadEntry(0, true));
+    rc::DisconnectServer();
+
+    dir_.WriteAddressFile("127.0.0.2");
+    ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, kShortTimeoutMs));
+    EXPECT_FALSE(rc::LoadCount());
+    EXPECT_FALSE(state_.Connected);
+
+    dir_.WriteAddressFile("127.0.0.4");
+    ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+    EXPECT_TRUE(rc::LoadCount());
+    EXPECT_FALSE(rc::LoadCount());
+    EXPECT_FALSE(state_.Connected);
+
+    dir_.WriteAddressFile("127.0.0.5");
+    ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+    EXPECT_FALSE(rc::LoadEntry(9, true));
+    EXPECT_TRUE(state_.Connected);
+    rc::DisconnectServer();
+  }
+  EXPECT_TRUE(ThreadsReturnTo(base)) << ThreadCount() << " threads, " << base << " before";
+
+  dir_.WriteAddressFile("127.0.0.3");
+  ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+  rc::DisconnectServer();
+  EXPECT_TRUE(state_.Retired.empty());
+  EXPECT_FALSE(state_.Worker);
 }
 
 }  // namespace

@@ -83,18 +83,23 @@ struct TimedJob {
   const Direction direction;
   const std::size_t count;
   std::array<std::uint8_t, proto::kSaveRequestSize> buffer{};
-  bool ended = false;     // guarded by the channel's mutex
-  bool movedAll = false;  // guarded by the channel's mutex
+  bool movedAll = false;  // written before `ended` is set
+  std::atomic<bool> ended{false};  // set under the channel's mutex
 };
 
 // One connection's hand-over point. The caller posts one job at a time and waits for its end;
-// the worker takes it, runs it, marks it ended. `stop` is set when the connection closes.
+// the worker takes it, runs it, marks it ended. `stop` is set when the connection closes; a job
+// not taken by then is never run.
 struct WorkerChannel {
   std::mutex mutex;
   std::condition_variable jobPosted;  // the worker waits here for a job or for `stop`
   std::condition_variable jobEnded;   // the caller waits here, at most the time-out
   std::shared_ptr<TimedJob> next;     // guarded by mutex
   bool stop = false;                  // guarded by mutex
+  // Set with `next` or `stop`, cleared when the job is taken: a hint the worker looks at before
+  // it sleeps, read without the mutex; what it then does is decided under the mutex.
+  std::atomic<bool> hasWork{false};
+  bool inStep = false;                // guarded by mutex: the worker is running a job
   bool exited = false;                // guarded by mutex: the worker has left its loop for good
 };
 
@@ -102,12 +107,43 @@ namespace {
 
 constinit RankingClientState g_state;
 
+// How long each side looks for the other before it sleeps on the channel. Most sends, and the
+// receives of a reply already arriving, end within a few microseconds, well before a sleeping
+// caller would be woken again; and within a request the caller hands over the next step about a
+// microsecond after the last one ended. Measured on loopback, the two looks cut the whole
+// exchange by a third and the process's CPU time a little (see docs/client.md). Both are bounded
+// per step, and skipped on a single CPU, where looking would only hold up the other side.
+constexpr std::chrono::microseconds kCallerSpin{20};
+constexpr std::chrono::microseconds kWorkerSpin{5};
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// True when `ready()` turned true within `limit`; false at once on a single CPU.
+template <class Ready>
+bool SpinUntil(Ready ready, std::chrono::microseconds limit) {
+  static const bool severalCpus = std::thread::hardware_concurrency() > 1;
+  if (!severalCpus) return false;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  do {
+    for (int i = 0; i < 32; ++i) {
+      if (ready()) return true;
+      CpuRelax();
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
 // The body of a connection's worker. It knows only its channel and its own reference to the
 // connection's socket; a job still running when the connection is shut down fails at once, and
 // the worker ends at the next look at its channel.
 void ConnectionWorkerLoop(const std::shared_ptr<WorkerChannel>& channel, const std::shared_ptr<Connection>& socket) {
   for (;;) {
     std::shared_ptr<TimedJob> job;
+    SpinUntil([&] { return channel->hasWork.load(std::memory_order_relaxed); }, kWorkerSpin);
     {
       std::unique_lock lock(channel->mutex);
       channel->jobPosted.wait(lock, [&] { return channel->next || channel->stop; });
@@ -116,6 +152,8 @@ void ConnectionWorkerLoop(const std::shared_ptr<WorkerChannel>& channel, const s
         return;
       }
       job = std::move(channel->next);
+      channel->hasWork.store(false, std::memory_order_relaxed);
+      channel->inStep = true;
     }
     bool moved = false;
     if (!socket->IsClosed()) {
@@ -124,8 +162,9 @@ void ConnectionWorkerLoop(const std::shared_ptr<WorkerChannel>& channel, const s
     }
     {
       std::lock_guard lock(channel->mutex);
-      job->ended = true;
       job->movedAll = moved;
+      job->ended.store(true, std::memory_order_release);
+      channel->inStep = false;
     }
     channel->jobEnded.notify_one();
   }
@@ -156,16 +195,25 @@ bool StartWorker(RankingClientState& s) {
   return true;
 }
 
-// Tells the worker of the connection being closed to end and keeps it until it has: it is idle,
-// or in a send or receive that the connection's shutdown has just ended, so it ends at once, but
-// it is joined later (see ReapEnded) so that closing never waits for a thread's exit.
+// Tells the worker of the connection being closed (its socket already shut down) to end. An idle
+// worker is joined at once: it only has to wake and leave. One still inside a step, abandoned by
+// a time-out, ends as soon as the shutdown makes its send or receive return, but closing does not
+// wait for a system call to come back: it is kept in Retired and joined once it has ended.
 void RetireWorker(RankingClientState& s) {
   if (!s.Worker) return;
+  bool idle = false;
   {
     std::lock_guard lock(s.Worker->channel->mutex);
     s.Worker->channel->stop = true;
+    s.Worker->channel->hasWork.store(true, std::memory_order_relaxed);
+    idle = !s.Worker->channel->inStep;
   }
   s.Worker->channel->jobPosted.notify_one();
+  if (idle) {
+    s.Worker->thread.join();
+    s.Worker.reset();
+    return;
+  }
   s.Retired.push_back(std::move(*s.Worker));  // room was reserved when it started
   s.Worker.reset();
 }
@@ -193,13 +241,17 @@ bool RunTimedStep(RankingClientState& s, Direction direction, const std::uint8_t
   {
     std::lock_guard lock(channel.mutex);
     channel.next = job;
+    channel.hasWork.store(true, std::memory_order_relaxed);
   }
   channel.jobPosted.notify_one();
   bool ended = false;
   bool movedAll = false;
-  {
+  if (SpinUntil([&] { return job->ended.load(std::memory_order_acquire); }, kCallerSpin)) {
+    ended = true;
+    movedAll = job->movedAll;
+  } else {
     std::unique_lock lock(channel.mutex);
-    ended = channel.jobEnded.wait_for(lock, StepLimit(timeoutMs), [&] { return job->ended; });
+    ended = channel.jobEnded.wait_for(lock, StepLimit(timeoutMs), [&] { return job->ended.load(std::memory_order_relaxed); });
     movedAll = job->movedAll;
   }
   if (!ended || !movedAll) return false;

@@ -78,9 +78,10 @@ struct RankingClientState {
   std::array<char, kEntryNameBytes> EntryName{};
   std::int32_t EntryScore = 0;
 
-  // The worker of the open connection (none before its first step), and the workers of closed
-  // connections that have not been joined yet: told to end and their socket shut down, each is
-  // joined once it has ended, at the latest when the state record ends.
+  // The worker of the open connection (none before its first step), and the workers that a
+  // failed step left inside a send or receive of a connection now closed: told to end and their
+  // socket shut down, each is joined once it has ended, at the latest when the state record ends.
+  // An idle worker is joined when its connection closes.
   std::optional<ConnectionWorker> Worker;
   std::vector<ConnectionWorker> Retired;
 
