@@ -163,6 +163,17 @@ TEST_F(AtomicWrite, DoesNotFollowALinkAtTheTemporaryName) {
   EXPECT_EQ(Read("elsewhere"), "keep");
 }
 
+TEST_F(AtomicWrite, AFileThatCannotBeOpenedForWritingKeepsItsContent) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  Write("data1.txt", "old");
+  fs::permissions(dir_ / "data1.txt", fs::perms::owner_read);
+  std::string error;
+  EXPECT_FALSE(rankhall::WriteFileAtomically((dir_ / "data1.txt").string(), "new", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(Read("data1.txt"), "old");
+  EXPECT_FALSE(fs::exists(dir_ / "data1.txt.tmp"));
+}
+
 using LoadAll = TempDir;
 
 TEST_F(LoadAll, ReadsOnlyDataFilesOfTheGameIdsAndSkipsOddFiles) {

@@ -17,6 +17,24 @@ namespace {
 
 using Sessions = ServerTest;
 
+// Sends `request` again and again without reading a reply, until the server's replies fill both
+// socket buffers and its connection thread blocks in send. Leaves the client non-blocking.
+bool SendWithoutReading(Client& c, const std::string& request) {
+  ::fcntl(c.fd(), F_SETFL, O_NONBLOCK);
+  std::string batch;
+  for (int i = 0; i < 1000; ++i) batch += request;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int would_block = 0;
+  while (would_block < 20 && std::chrono::steady_clock::now() < until) {
+    if (::send(c.fd(), batch.data(), batch.size(), MSG_NOSIGNAL) < 0) {
+      if (errno != EAGAIN) return false;
+      ++would_block;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  return would_block == 20;
+}
+
 TEST_F(Sessions, ConnectAndCloseShowTwoLinesOnly) {
   Start();
   Client c;
@@ -95,28 +113,30 @@ TEST_F(Sessions, AClientThatNeverReadsStallsNobodyElse) {
   Start();
   Client stuck;
   ASSERT_TRUE(stuck.Save(4, "first", 1));
-  // Requests without reading a reply, until the server's replies fill both socket buffers and
-  // its connection thread blocks in send.
-  ::fcntl(stuck.fd(), F_SETFL, O_NONBLOCK);
-  const std::string read = Bytes(wire::EncodeReadRequest(wire::kCmdReadTop, 4, 0));
-  std::string batch;
-  for (int i = 0; i < 1000; ++i) batch += read;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int would_block = 0;
-  while (would_block < 20 && std::chrono::steady_clock::now() < until) {
-    if (::send(stuck.fd(), batch.data(), batch.size(), MSG_NOSIGNAL) < 0) {
-      ASSERT_EQ(errno, EAGAIN);
-      ++would_block;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ASSERT_EQ(would_block, 20);
+  ASSERT_TRUE(SendWithoutReading(stuck, Bytes(wire::EncodeReadRequest(wire::kCmdReadTop, 4, 0))));
   Client c;
   EXPECT_EQ(c.Save(4, "other", 2), 0);
   EXPECT_EQ(c.Count(4), 2);
   const auto e = c.Read(wire::kCmdReadBottom, 4, 0);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->name, "first");
+}
+
+TEST_F(Sessions, AFailedSendEndsTheConnectionAfterItsRequest) {
+  Start();
+  Client gone;
+  // The connection thread blocks in send with many more requests already received.
+  ASSERT_TRUE(SendWithoutReading(gone, Bytes(wire::EncodeCountRequest(6))));
+  // Reset: the blocked send fails. The requests the thread still holds are not served into a
+  // dead connection, one failed send and three lines each.
+  const linger reset{1, 0};
+  ::setsockopt(gone.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  gone.Shut();
+  ASSERT_TRUE(server_->WaitFor("sendエラーです\n"));
+  Client c;
+  EXPECT_EQ(c.Count(6), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(server_->Count("sendエラーです\n"), 1u);
 }
 
 TEST_F(Sessions, RestartBindsAtOnceAfterServerClosedConnections) {

@@ -175,6 +175,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
     error = std::string(what) + ": " + std::strerror(errno);
     return false;
   };
+  {
+    // A file that cannot be opened for writing is skipped and keeps its content; renaming over
+    // it would need only the folder's permission. O_NONBLOCK: a FIFO must not hold the save.
+    FileDescriptor old(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (old.get() < 0 && errno != ENOENT) return fail("open");
+  }
   // O_NOFOLLOW: a link left under the temporary name must not send the data elsewhere.
   FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (fd.get() < 0) return fail("open");

@@ -134,7 +134,7 @@ class Session {
       for (std::size_t off = 0; off < static_cast<std::size_t>(n); off += used) {
         const auto request = reader.Feed(buf + off, static_cast<std::size_t>(n) - off, used);
         if (!request) break;
-        if (!Serve(*request)) return;
+        if (!Serve(*request) || send_failed_) return;
       }
     }
   }
@@ -148,8 +148,11 @@ class Session {
       const ssize_t n = ::send(fd_, reply.data() + sent, N - sent, MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        // Not acted on here: the next receive ends the connection.
+        // Not acted on here: the handler finishes its steps, then the connection ends. Linux
+        // still hands out what was received before a reset, so waiting for a receive to fail
+        // would serve every queued request into the dead connection, three lines each.
         state_.console.Text("sendエラーです\n");
+        send_failed_ = true;
         return;
       }
       sent += static_cast<std::size_t>(n);
@@ -211,6 +214,7 @@ class Session {
   ServerState& state_;
   int fd_;
   std::string address_;
+  bool send_failed_ = false;
 };
 
 void* SessionThread(void* arg) {

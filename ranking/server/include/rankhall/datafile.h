@@ -59,8 +59,8 @@ void LoadAllTables(RankingTables& tables, const std::string& dir);
 std::string TableFileText(const RankingTable& table);
 
 // Replaces `path` by `content` atomically: a temporary file beside it ("<path>.tmp"), written,
-// flushed to disk, renamed over the old file, then the folder synced. On failure the old file is
-// untouched and `error` says why.
+// flushed to disk, renamed over the old file, then the folder synced. An existing file that cannot
+// be opened for writing is not replaced. On failure the old file is untouched and `error` says why.
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error);
 
 // Writes every non-empty table to its file. The tables are copied to text under StoreLock and
