@@ -154,7 +154,6 @@ struct EndCase {
   Edition edition;
   SceneState scene;
   std::int32_t gameMode;       // what the machine keeps after the game's frames
-  std::int32_t afterResult;    // where the stand-in result scene goes
 };
 
 class GameEnd : public ::testing::TestWithParam<EndCase> {};
@@ -181,18 +180,16 @@ TEST_P(GameEnd, HandsTheScoreToTheResultScene) {
   EXPECT_EQ(f.scenes.values.LastGameScore, 1234);
   EXPECT_EQ(f.scenes.values.GameMode, c.gameMode);
   EXPECT_TRUE(f.Play().StartPending);
-  int quit = 0;
-  for (int i = 0; i < 200 && f.scenes.State == StateResult; ++i) quit = f.Frame();
-  EXPECT_EQ(f.scenes.State, c.afterResult);
-  EXPECT_EQ(quit, 0);
-  EXPECT_EQ(f.Frame(), c.afterResult == StateQuit ? 1 : 0);
+  // The result scene takes over and waits for the player's name.
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(f.Frame(), 0);
+  EXPECT_EQ(f.scenes.State, StateResult);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, GameEnd,
-    ::testing::Values(EndCase{"NetworkedTimed", Edition::Networked, StatePlay, 0, StateQuit},
-                      EndCase{"SoloTimed", Edition::Solo, StatePlay, 1, StateTitle},
-                      EndCase{"SoloEndless", Edition::Solo, StateEndless, 2, StateTitle}),
+    ::testing::Values(EndCase{"NetworkedTimed", Edition::Networked, StatePlay, 0},
+                      EndCase{"SoloTimed", Edition::Solo, StatePlay, 1},
+                      EndCase{"SoloEndless", Edition::Solo, StateEndless, 2}),
     [](const ::testing::TestParamInfo<EndCase>& i) { return i.param.name; });
 
 TEST(GameScene, SoloModesKeepSeparateBoards) {

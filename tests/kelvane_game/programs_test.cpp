@@ -301,6 +301,8 @@ class StandStill : public ::testing::TestWithParam<StandStillCase> {};
 
 TEST_P(StandStill, CostsTheClockOneSecondAtMost) {
   ProgramRun run(kNetworked);
+  // An address that is no address: the exchange fails at once, whatever listens on this machine.
+  std::ofstream(run.Dir() / "ServerIP.txt") << "no-server";
   const std::string script = Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // PLAY
                              "1600 move 470 30\n" + GetParam().away + "14000 capture after.png\n14100 close\n";
   EXPECT_EQ(run.Run(script), 0);
@@ -328,13 +330,16 @@ TEST(WholeGame, KelvaneEndsAfterItsOneTimedGame) {
   const std::string script = "clock 4294907296\n" +
                              Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // PLAY
                              "2000 move 300 200\n"
-                             "100000 capture middle.png\n"
+                             "100000 capture middle.png\n" +
+                             // The result's name entry is up by then: "決定" reaches no server,
+                             // and the error box ends the program.
+                             Click(195000, 240, 410) + "195200 answer OK\n"
                              "400000 close\n";
   EXPECT_EQ(run.Run(script), 0);
   const auto end = run.Lines("end exit code=0");
   ASSERT_EQ(end.size(), 1u);
-  // 180 seconds of the game (ticks lose a little to the loop), the stand-in result scene's two
-  // seconds, then the end.
+  // 180 seconds of the game (ticks lose a little to the loop), the result scene up to "決定",
+  // then the end.
   EXPECT_GT(TimeOf(end[0]), 180000);
   EXPECT_LT(TimeOf(end[0]), 200000);
 }
@@ -343,7 +348,9 @@ TEST(WholeGame, SoloReturnsToTheTitleAfterAnEndlessGame) {
   ProgramRun run(kSolo);
   // No clicks: the rows pile up until a rise finds a column full.
   const std::string script = Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // ENDLESS
-                             "2000 move 470 470\n"
+                             "2000 move 470 470\n" +
+                             // The game ends near 57 s; its result takes "決定", then "終了".
+                             Click(65000, 240, 410) + Click(67000, 240, 440) +
                              "150000 capture back.png\n"
                              "150100 close\n";
   EXPECT_EQ(run.Run(script), 0);

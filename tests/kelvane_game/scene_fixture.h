@@ -31,6 +31,9 @@ class ScriptedHost final : public SceneHost {
   void ShowLoadFailure(const std::string& text, const std::string& caption) override {
     boxes.push_back(caption + ": " + text);
   }
+  void ShowMessageBox(const std::string& text, const std::string& caption, BoxOwner) override {
+    boxes.push_back(caption + ": " + text);
+  }
 
   void Press(platform::Key k) { down.insert(k); }
   void Release(platform::Key k) { down.erase(k); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kelvane/rules.h"
 #include "kelvane/surface.h"
@@ -23,6 +24,12 @@ class SceneHost : public RandomSource, public LoadFailureReporter {
   virtual bool KeyDown(platform::Key key) = 0;
   // The layer's wrapping millisecond clock.
   virtual std::uint32_t Milliseconds() = 0;
+
+  // Who owns a message box: the game window (its input waits until the box is closed) or no
+  // window at all.
+  enum class BoxOwner { Window, None };
+  // A modal message box with an OK button; returns once the player closed it. UTF-8 texts.
+  virtual void ShowMessageBox(const std::string& text, const std::string& caption, BoxOwner owner) = 0;
 };
 
 }  // namespace kelvane

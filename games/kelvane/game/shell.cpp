@@ -47,6 +47,9 @@ class ShellHost final : public SceneHost {
   void ShowLoadFailure(const std::string& text, const std::string& caption) override {
     system_.MessageBox(nullptr, text, caption);
   }
+  void ShowMessageBox(const std::string& text, const std::string& caption, BoxOwner owner) override {
+    system_.MessageBox(owner == BoxOwner::Window ? &window_ : nullptr, text, caption);
+  }
 
   void Seed(std::uint32_t seed) { random_.Seed(seed); }
 

@@ -1,0 +1,354 @@
+// The whole road of one result through the real programs on the headless backend: the title and
+// the menus clicked, a timed game played to its end, a name typed on the keyboard, the result
+// sent to a real rankhall on loopback (or to no server, or to one that never answers), the
+// ranking display captured and checked against the server's table, and "終了" ending the
+// program. kelvane-solo once, with its score file and the way back to the title.
+//
+// Each program runs in a fresh working directory of its own (the client reads "ServerIP.txt"
+// there, kelvane-solo writes its score files there) with dat/ linked to the program's pictures.
+//
+// The game's clock steps at most one second per tick and only while the window is active, so
+// the script lets the window be active for a moment every 1010 virtual milliseconds: the
+// 180 seconds of a game then take a few hundred ticks instead of ten thousand.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "platform/encoding.h"
+#include "platform/png.h"
+#include "ranking/client.h"
+#include "result_fixture.h"
+
+namespace kelvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace rc = ranking::client;
+using client_test::Clock;
+using client_test::SecondsSince;
+
+// A run that has not ended after this much real time has hung.
+constexpr auto kRunLimit = std::chrono::seconds(120);
+
+struct ScriptPoint {
+  int x, y;
+};
+
+// The script of one game and its result.
+class Script {
+ public:
+  // Holds the left button on (x, y) for 100 ms; the button screens fire while it is down.
+  Script& Button(int at, ScriptPoint p) {
+    Line(at, "move " + std::to_string(p.x) + " " + std::to_string(p.y));
+    Line(at, "down LButton");
+    Line(at + 100, "up LButton");
+    return *this;
+  }
+  // A click held for three ticks: the game polls the button once per tick.
+  Script& Click(int at, platform::Point p) {
+    Line(at, "move " + std::to_string(p.x) + " " + std::to_string(p.y));
+    Line(at, "down LButton");
+    Line(at + 50, "up LButton");
+    return *this;
+  }
+  // The game from `at`: the window active for a moment every 1010 ms until well after the game's
+  // 180 clock steps, then active for good from the returned time.
+  int PlayTimedGame(int at) {
+    Line(at, "deactivate");
+    int t = at + 1000;
+    for (int k = 0; k < 190; ++k, t += 1010) {
+      Line(t, "activate");
+      Line(t + 25, "deactivate");
+    }
+    Line(t, "activate");
+    return t;
+  }
+  Script& Line(int at, const std::string& what) {
+    text_ << at << " " << what << "\n";
+    return *this;
+  }
+  std::string Text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+};
+
+// When the name entry has surely begun after a game played from `activeFrom`: the result scene
+// needs 250 ticks to its keyboard.
+int NameEntryFrom(int activeFrom) { return activeFrom + 6000; }
+
+struct RunResult {
+  bool finished = false;  // within kRunLimit
+  int status = -1;        // the process's exit status
+  double seconds = 0;     // real time of the run
+  std::string transcript;
+};
+
+// Runs `program` on the headless backend with `script` in `dir`.
+RunResult RunProgram(const std::string& program, const fs::path& dir, const std::string& script) {
+  RunResult out;
+  const fs::path scriptPath = dir / "script.txt";
+  std::ofstream(scriptPath, std::ios::binary) << script;
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string v = *e;
+    if (v.rfind("ARCADE_", 0) != 0) env.push_back(v);
+  }
+  env.push_back("ARCADE_BACKEND=headless");
+  env.push_back("ARCADE_SCRIPT=" + scriptPath.string());
+  env.push_back("ARCADE_OUT=" + dir.string());
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  const std::string log = (dir / "program.log").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = -1;
+  const auto start = Clock::now();
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return out;
+  int status = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      out.finished = true;
+      out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (Clock::now() - start > kRunLimit) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  out.seconds = SecondsSince(start);
+  out.transcript = ReadText((dir / "transcript.txt").string());
+  if (!out.finished || out.status != 0)
+    ADD_FAILURE() << program << " ended with " << out.status << " after " << out.seconds << " s:\n"
+                  << ReadText(log) << "\n" << out.transcript;
+  return out;
+}
+
+// One table row as the server holds it.
+struct Entry {
+  std::int32_t score;
+  std::string name;
+};
+
+// The table of kelvane's GameId, read through the client.
+std::vector<Entry> ServerTable() {
+  std::vector<Entry> table;
+  if (!rc::ConnectServer(ranking::protocol::kGameIdKelvane, rc::kRankingTimeoutMs)) return table;
+  if (rc::LoadCount()) {
+    const std::int32_t count = rc::ClientState().EntryCount;
+    for (std::int32_t i = 0; i < count && rc::LoadEntry(i, true); ++i)
+      table.push_back({rc::ClientState().EntryScore, rc::ClientState().EntryName.data()});
+  }
+  rc::DisconnectServer();
+  return table;
+}
+
+bool Seed(const std::vector<Entry>& entries) {
+  if (!rc::ConnectServer(ranking::protocol::kGameIdKelvane, rc::kRankingTimeoutMs)) return false;
+  bool ok = true;
+  for (const Entry& e : entries) ok = ok && rc::SaveScore(e.score, e.name.c_str());
+  rc::DisconnectServer();
+  return ok;
+}
+
+// The network test's program folder: a working directory with dat/ beside it.
+struct ProgramDir {
+  explicit ProgramDir(const char* datDir) { fs::create_directory_symlink(datDir, dir.Path() / "dat"); }
+  client_test::WorkDir dir;
+  const fs::path& Path() const { return dir.Path(); }
+};
+
+std::string BoxLine(const std::string& caption, const std::string& text) {
+  std::string quoted;
+  for (char c : text) quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return "box caption=\"" + caption + "\" text=\"" + quoted + "\"";
+}
+
+bool Has(const std::string& transcript, const std::string& what) {
+  return transcript.find(what) != std::string::npos;
+}
+
+// The title's start button and the menu's play button of kelvane; after them the game.
+constexpr ScriptPoint kTitleStart{200, 280};
+constexpr ScriptPoint kMenuPlay{200, 360};
+constexpr int kCaptures = 12;  // more than one blink period of 11 ticks
+
+// kelvane's script: game, name, "決定", then (when the ranking shows) captures and "終了".
+std::string KelvaneScript(const std::string& name, bool rankingShows) {
+  Script s;
+  s.Button(1500, kTitleStart).Button(3000, kMenuPlay);
+  int t = NameEntryFrom(s.PlayTimedGame(3200));
+  for (char ch : name) {
+    s.Click(t, KeyPointFor(ch));
+    t += 300;  // past the key's guard
+  }
+  s.Click(t, kConfirmOnlyPoint);
+  if (!rankingShows) {
+    s.Line(t + 100, "answer OK");
+  } else {
+    t += 5000;  // the rows stop 230 ticks after the display starts
+    for (int k = 0; k < kCaptures; ++k) s.Line(t + 17 * k, "capture rank" + std::to_string(k) + ".png");
+    s.Click(t + 1000, kEndOnlyPoint);
+    s.Line(t + 1100, "answer OK");
+  }
+  s.Line(t + 60000, "end");
+  return s.Text();
+}
+
+std::optional<platform::PixelBuffer> Capture(const fs::path& dir, int k) {
+  return platform::ReadPng((dir / ("rank" + std::to_string(k) + ".png")).string());
+}
+
+// Checks the captures of a ranking display: the place line, every row but the player's as the
+// table gives it (missing rows empty with 0), and the frame blinking on the player's row only.
+void ExpectRankingDisplay(const fs::path& dir, const std::vector<Entry>& table, int place) {
+  const platform::Font font = platform::OpenFont(ResultTextFontSpec());
+  bool framed = false;
+  for (int k = 0; k < kCaptures; ++k) {
+    auto capture = Capture(dir, k);
+    ASSERT_TRUE(capture) << "capture " << k;
+    const platform::PixelView v = capture->View();
+    EXPECT_TRUE(BandShows(v, 8, {{100, 8, PlaceLine(static_cast<int>(table.size()), place)}}, font));
+    for (int i = 0; i < RankingRowCount; ++i) {
+      if (RowFramed(v, i)) {
+        EXPECT_EQ(i + 1, place) << "frame round row " << i;
+        framed = true;
+        continue;
+      }
+      const Entry e = i < static_cast<int>(table.size()) ? table[i] : Entry{0, ""};
+      EXPECT_TRUE(BandShows(v, 100 + 30 * i, RowTexts(i, e.score, platform::Cp932ToUtf8(e.name)), font))
+          << "row " << i << " capture " << k;
+    }
+  }
+  EXPECT_EQ(framed, place <= RankingRowCount);
+}
+
+class KelvaneProgram : public ::testing::Test {
+ protected:
+  ProgramDir program{KELVANE_DAT_DIR};
+};
+
+// No table yet: place 1 of 1. With no "ServerIP.txt" the client makes one for the loopback
+// server and finds it; the name and the score reach table 12, "終了" shows the end box and the
+// program ends.
+TEST_F(KelvaneProgram, FirstResultEverIsPlaceOneOfOne) {
+  client_test::Rankhall server(RANKHALL_PATH);
+  ASSERT_TRUE(server.Ready());
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), KelvaneScript("AB", true));
+  EXPECT_TRUE(Has(run.transcript, BoxLine("終了", "これでゲームは終了です。\n\n次の人に代わってください。")));
+  EXPECT_FALSE(Has(run.transcript, "caption=\"エラー\""));
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+  EXPECT_EQ(ReadText((program.Path() / "ServerIP.txt").string()), rc::kDefaultServerAddress);
+
+  const std::vector<Entry> table = ServerTable();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].name, "AB");
+  ExpectRankingDisplay(program.Path(), table, 1);
+}
+
+struct TableCase {
+  const char* name;
+  int seeded;  // results in the table before, all above the player's
+  int place;
+};
+
+class KelvaneTables : public KelvaneProgram, public ::testing::WithParamInterface<TableCase> {};
+
+// More than ten results: the top ten and the place below them, no frame. Fewer than ten: the
+// rest of the rows empty with 0.
+TEST_P(KelvaneTables, ShowThePlaceAndTheTopTen) {
+  const TableCase& c = GetParam();
+  client_test::Rankhall server(RANKHALL_PATH);
+  ASSERT_TRUE(server.Ready());
+  program.dir.WriteAddressFile("127.0.0.1\r\n");
+  std::vector<Entry> seeded;
+  for (int i = 0; i < c.seeded; ++i) seeded.push_back({100000 - 1000 * i, "S" + std::to_string(i)});
+  // Names are shown as received: all 20 bytes of a full one, Shift_JIS as its characters.
+  seeded[0].name = "ABCDEFGHIJKLMNOPQRST";
+  seeded[1].name = platform::Utf8ToCp932("名人ケルヴァン");
+  ASSERT_TRUE(Seed(seeded));
+
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), KelvaneScript("Z", true));
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+  const std::vector<Entry> table = ServerTable();
+  ASSERT_EQ(static_cast<int>(table.size()), c.seeded + 1);
+  EXPECT_EQ(table[c.place - 1].name, "Z");
+  ExpectRankingDisplay(program.Path(), table, c.place);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rankhall, KelvaneTables,
+                         ::testing::Values(TableCase{"MoreThanTen", 11, 12},
+                                           TableCase{"FewerThanTen", 2, 3}),
+                         [](const ::testing::TestParamInfo<TableCase>& i) { return i.param.name; });
+
+// Nobody listens: the error box at "決定", then the end; no ranking and no end box.
+TEST_F(KelvaneProgram, NoServerShowsTheBoxThenEnds) {
+  program.dir.WriteAddressFile("127.0.0.1");
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), KelvaneScript("AB", false));
+  EXPECT_TRUE(Has(run.transcript, BoxLine("エラー", "サーバーに接続できませんでした。")));
+  EXPECT_FALSE(Has(run.transcript, "caption=\"終了\""));
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+}
+
+// A server that takes the connection and the save but never answers: the wait is bounded by
+// the client's time-out, the save counts as failed (no place is shown for it), the error box
+// follows and the program ends.
+TEST_F(KelvaneProgram, SilentServerEndsWithTheBoxAfterABoundedWait) {
+  program.dir.WriteAddressFile("127.0.0.1");
+  client_test::FakeServer silent("127.0.0.1", [](client_test::Peer& peer) { peer.ReadToEnd(); });
+  ASSERT_TRUE(silent.Listening());
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), KelvaneScript("AB", false));
+  EXPECT_TRUE(Has(run.transcript, BoxLine("エラー", "サーバーに接続できませんでした。")));
+  EXPECT_FALSE(Has(run.transcript, "caption=\"終了\""));
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+  EXPECT_GE(run.seconds, 2.9);
+  ASSERT_TRUE(silent.WaitHandled(1));
+  const client_test::Bytes got = silent.Received();
+  ASSERT_GE(got.size(), 26u);
+  EXPECT_EQ(got[0], '(');
+  EXPECT_EQ(got[1], ranking::protocol::kGameIdKelvane);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&got[2]), 3), std::string("AB\0", 3));
+}
+
+// kelvane-solo: the first timed result creates score01.txt and shows place 1 of 1; "終了" leads
+// back to the title without a box, and the title's exit ends the program.
+TEST(KelvaneSoloProgram, ResultGoesToTheScoreFileAndBackToTheTitle) {
+  ProgramDir program{KELVANE_SOLO_DAT_DIR};
+  Script s;
+  s.Button(1500, kTitleStart).Button(3000, {200, 280}).Button(4500, {200, 360});  // mode, menu
+  int t = NameEntryFrom(s.PlayTimedGame(4700));
+  s.Click(t, KeyPoint(1, 0)).Click(t + 300, kConfirmOnlyPoint);
+  t += 5300;
+  for (int k = 0; k < kCaptures; ++k) s.Line(t + 17 * k, "capture rank" + std::to_string(k) + ".png");
+  s.Click(t + 1000, kEndOnlyPoint);
+  s.Button(t + 3000, {200, 430});  // the title's exit, once its fade is over
+  s.Line(t + 60000, "end");
+  const RunResult run = RunProgram(KELVANE_SOLO_PATH, program.Path(), s.Text());
+  EXPECT_FALSE(Has(run.transcript, "box "));
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+
+  const std::string file = ReadText((program.Path() / "score01.txt").string());
+  ASSERT_EQ(file.rfind(",I\r\n"), file.size() - 4) << file;
+  ASSERT_EQ(std::count(file.begin(), file.end(), '\n'), 1) << file;
+  ExpectRankingDisplay(program.Path(), {{std::stoi(file), "I"}}, 1);
+}
+
+}  // namespace
+}  // namespace kelvane::testing
