@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <semaphore>
 
 #include "ranking/client.h"
@@ -15,11 +14,6 @@ namespace rc = ranking::client;
 namespace p = ranking::protocol;
 using namespace client_test;
 using namespace std::chrono_literals;
-
-template <std::size_t N>
-Bytes AsBytes(const std::array<std::uint8_t, N>& a) {
-  return Bytes(a.begin(), a.end());
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -67,23 +61,6 @@ FakeServer::Handler Serve(Script script) {
 }
 
 void ReadToEnd(Peer& peer) { peer.ReadToEnd(); }
-
-// The threads of this process: one folder each in /proc/self/task.
-int ThreadCount() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
-// Waits (bounded) until the process is back to `n` threads.
-bool ThreadsReturnTo(int n) {
-  const auto deadline = Clock::now() + 5s;
-  while (ThreadCount() != n) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 ScriptedTable Table(std::int32_t rank, std::int32_t count, const char* name, std::int32_t score) {
   return ScriptedTable{rank, count, p::WireName::From(name), score, false};
