@@ -106,8 +106,9 @@ TEST(ServerAddressText, FirstLineUpToNineteenCharactersEndedByWhiteSpace) {
   for (const auto& c : cases) EXPECT_EQ(rc::ServerAddressText(c.contents), c.text) << '"' << c.contents << '"';
 }
 
-TEST_F(ClientTest, RequestsWithoutAConnectionFailAtOnce) {
+TEST_F(ClientTest, RequestsWithoutAConnectionFailAtOnceAndStartNoThread) {
   EXPECT_FALSE(state_.Connected);
+  const int threads = ThreadCount();
   const auto start = Clock::now();
   EXPECT_FALSE(rc::SaveScore(1, "x"));
   EXPECT_FALSE(rc::LoadEntry(0, true));
@@ -115,6 +116,8 @@ TEST_F(ClientTest, RequestsWithoutAConnectionFailAtOnce) {
   rc::DisconnectServer();
   EXPECT_LT(SecondsSince(start), 1.0);
   EXPECT_FALSE(state_.Connected);
+  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_FALSE(state_.Worker);
 }
 
 TEST_F(ClientTest, MissingAddressFileIsCreatedWithTheDefaultAndReadAgainNextTime) {
