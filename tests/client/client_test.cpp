@@ -2,11 +2,32 @@
 // resetting peers, and the reading of "ServerIP.txt". 127.0.0.2 and up stand for other hosts.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <cerrno>
 #include <cstring>
 #include <semaphore>
 
 #include "ranking/client.h"
 #include "support.h"
+
+namespace {
+
+// While set, no thread of this process can start: pthread_create below refuses, as the system
+// does when it runs out of threads or memory for a stack.
+std::atomic<bool> g_refuseThreads{false};
+
+}  // namespace
+
+// Stands in for the system's pthread_create for the whole test binary (std::thread reaches it
+// through the C library's symbol), passing every call through but while g_refuseThreads is set.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const Create real = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "pthread_create"));
+  if (g_refuseThreads.load() || real == nullptr) return EAGAIN;
+  return real(thread, attr, start, arg);
+}
 
 namespace {
 
@@ -396,6 +417,40 @@ TEST_F(ClientTest, ConnectWhileConnectedIsRefusedAndTheFirstConnectionGoesOn) {
   ASSERT_TRUE(server.WaitHandled(1));
   EXPECT_EQ(server.Accepted(), 1);
   EXPECT_EQ(server.Received(), Concat({AsBytes(p::EncodeCountRequest(p::kGameIdKelvane)), kCloseBytes}));
+}
+
+// A worker thread that cannot be started fails the request at once, like any failed step: the
+// connection is closed (the close request is all the server gets), no exception leaves the
+// module, the results stay, and the next connection works once threads can start again.
+TEST_F(ClientTest, WorkerThatCannotStartFailsTheRequestAtOnceAndClosesTheConnection) {
+  SetResults(6, 60, "KEEP", 600);
+  FakeServer server("127.0.0.2", Serve({Table(1, 2, "NEW", 3)}));
+  dir_.WriteAddressFile("127.0.0.2");
+  for (Kind kind : {Kind::Save, Kind::Entry, Kind::Count}) {
+    ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+    g_refuseThreads = true;
+    const auto start = Clock::now();
+    switch (kind) {
+      case Kind::Save: EXPECT_FALSE(rc::SaveScore(1, "x")); break;
+      case Kind::Entry: EXPECT_FALSE(rc::LoadEntry(0, true)); break;
+      case Kind::Count: EXPECT_FALSE(rc::LoadCount()); break;
+    }
+    g_refuseThreads = false;
+    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_FALSE(state_.Connected);
+    EXPECT_FALSE(state_.Worker);
+  }
+  EXPECT_EQ(state_.LastRank, 6);
+  EXPECT_EQ(state_.EntryCount, 60);
+  EXPECT_STREQ(state_.EntryName.data(), "KEEP");
+  EXPECT_EQ(state_.EntryScore, 600);
+
+  ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+  EXPECT_TRUE(rc::LoadCount());
+  EXPECT_EQ(state_.EntryCount, 2);
+  rc::DisconnectServer();
+  ASSERT_TRUE(server.WaitHandled(4));
+  EXPECT_EQ(server.Received(), Concat({kCloseBytes, kCloseBytes, kCloseBytes, AsBytes(p::EncodeCountRequest(p::kGameIdKelvane)), kCloseBytes}));
 }
 
 TEST_F(ClientTest, ResultsSurviveDisconnectAndTheNextConnect) {
