@@ -4,8 +4,11 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <semaphore>
 
@@ -492,6 +495,30 @@ TEST_F(ClientTest, PeerThatResetsTheConnectionRaisesNoSignal) {
     EXPECT_FALSE(state_.Connected);
     EXPECT_FALSE(state_.Socket);
   }
+}
+
+// A child forked while the connection is open shares its socket, and ending the child runs the
+// client's clean-up at exit: that must leave the parent's connection alone, with no close request
+// sent and nothing shut down, so the parent's next request is answered.
+TEST_F(ClientTest, ForkedChildEndingLeavesTheParentsConnectionOpen) {
+  FakeServer server("127.0.0.2", Serve({Table(0, 8, "", 0)}));
+  dir_.WriteAddressFile("127.0.0.2");
+  ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+  ASSERT_TRUE(rc::LoadCount());  // the connection's worker is running
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) std::exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_TRUE(rc::LoadCount());
+  EXPECT_TRUE(state_.Connected);
+  rc::DisconnectServer();
+  ASSERT_TRUE(server.WaitHandled(1));
+  const Bytes count = AsBytes(p::EncodeCountRequest(p::kGameIdKelvane));
+  EXPECT_EQ(server.Received(), Concat({count, count, kCloseBytes}));
 }
 
 // Each connection has a worker thread of its own that ends with it, whatever ends the connection:
