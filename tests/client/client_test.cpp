@@ -501,6 +501,10 @@ TEST_F(ClientTest, PeerThatResetsTheConnectionRaisesNoSignal) {
 // client's clean-up at exit: that must leave the parent's connection alone, with no close request
 // sent and nothing shut down, so the parent's next request is answered.
 TEST_F(ClientTest, ForkedChildEndingLeavesTheParentsConnectionOpen) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer does not support a child forked from a threaded process: "
+                  "joining the parent's threads there never returns";
+#endif
   FakeServer server("127.0.0.2", Serve({Table(0, 8, "", 0)}));
   dir_.WriteAddressFile("127.0.0.2");
   ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
