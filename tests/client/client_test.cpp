@@ -2,8 +2,14 @@
 // resetting peers, and the reading of "ServerIP.txt". 127.0.0.2 and up stand for other hosts.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <semaphore>
 
 #include "ranking/client.h"
@@ -11,15 +17,27 @@
 
 namespace {
 
+// While set, no thread of this process can start: pthread_create below refuses, as the system
+// does when it runs out of threads or memory for a stack.
+std::atomic<bool> g_refuseThreads{false};
+
+}  // namespace
+
+// Stands in for the system's pthread_create for the whole test binary (std::thread reaches it
+// through the C library's symbol), passing every call through but while g_refuseThreads is set.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const Create real = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "pthread_create"));
+  if (g_refuseThreads.load() || real == nullptr) return EAGAIN;
+  return real(thread, attr, start, arg);
+}
+
+namespace {
+
 namespace rc = ranking::client;
 namespace p = ranking::protocol;
 using namespace client_test;
 using namespace std::chrono_literals;
-
-template <std::size_t N>
-Bytes AsBytes(const std::array<std::uint8_t, N>& a) {
-  return Bytes(a.begin(), a.end());
-}
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -68,23 +86,6 @@ FakeServer::Handler Serve(Script script) {
 
 void ReadToEnd(Peer& peer) { peer.ReadToEnd(); }
 
-// The threads of this process: one folder each in /proc/self/task.
-int ThreadCount() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
-  return n;
-}
-
-// Waits (bounded) until the process is back to `n` threads.
-bool ThreadsReturnTo(int n) {
-  const auto deadline = Clock::now() + 5s;
-  while (ThreadCount() != n) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 ScriptedTable Table(std::int32_t rank, std::int32_t count, const char* name, std::int32_t score) {
   return ScriptedTable{rank, count, p::WireName::From(name), score, false};
 }
@@ -129,8 +130,9 @@ TEST(ServerAddressText, FirstLineUpToNineteenCharactersEndedByWhiteSpace) {
   for (const auto& c : cases) EXPECT_EQ(rc::ServerAddressText(c.contents), c.text) << '"' << c.contents << '"';
 }
 
-TEST_F(ClientTest, RequestsWithoutAConnectionFailAtOnce) {
+TEST_F(ClientTest, RequestsWithoutAConnectionFailAtOnceAndStartNoThread) {
   EXPECT_FALSE(state_.Connected);
+  const int threads = ThreadCount();
   const auto start = Clock::now();
   EXPECT_FALSE(rc::SaveScore(1, "x"));
   EXPECT_FALSE(rc::LoadEntry(0, true));
@@ -138,6 +140,8 @@ TEST_F(ClientTest, RequestsWithoutAConnectionFailAtOnce) {
   rc::DisconnectServer();
   EXPECT_LT(SecondsSince(start), 1.0);
   EXPECT_FALSE(state_.Connected);
+  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_FALSE(state_.Worker);
 }
 
 TEST_F(ClientTest, MissingAddressFileIsCreatedWithTheDefaultAndReadAgainNextTime) {
@@ -418,6 +422,40 @@ TEST_F(ClientTest, ConnectWhileConnectedIsRefusedAndTheFirstConnectionGoesOn) {
   EXPECT_EQ(server.Received(), Concat({AsBytes(p::EncodeCountRequest(p::kGameIdKelvane)), kCloseBytes}));
 }
 
+// A worker thread that cannot be started fails the request at once, like any failed step: the
+// connection is closed (the close request is all the server gets), no exception leaves the
+// module, the results stay, and the next connection works once threads can start again.
+TEST_F(ClientTest, WorkerThatCannotStartFailsTheRequestAtOnceAndClosesTheConnection) {
+  SetResults(6, 60, "KEEP", 600);
+  FakeServer server("127.0.0.2", Serve({Table(1, 2, "NEW", 3)}));
+  dir_.WriteAddressFile("127.0.0.2");
+  for (Kind kind : {Kind::Save, Kind::Entry, Kind::Count}) {
+    ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+    g_refuseThreads = true;
+    const auto start = Clock::now();
+    switch (kind) {
+      case Kind::Save: EXPECT_FALSE(rc::SaveScore(1, "x")); break;
+      case Kind::Entry: EXPECT_FALSE(rc::LoadEntry(0, true)); break;
+      case Kind::Count: EXPECT_FALSE(rc::LoadCount()); break;
+    }
+    g_refuseThreads = false;
+    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_FALSE(state_.Connected);
+    EXPECT_FALSE(state_.Worker);
+  }
+  EXPECT_EQ(state_.LastRank, 6);
+  EXPECT_EQ(state_.EntryCount, 60);
+  EXPECT_STREQ(state_.EntryName.data(), "KEEP");
+  EXPECT_EQ(state_.EntryScore, 600);
+
+  ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+  EXPECT_TRUE(rc::LoadCount());
+  EXPECT_EQ(state_.EntryCount, 2);
+  rc::DisconnectServer();
+  ASSERT_TRUE(server.WaitHandled(4));
+  EXPECT_EQ(server.Received(), Concat({kCloseBytes, kCloseBytes, kCloseBytes, AsBytes(p::EncodeCountRequest(p::kGameIdKelvane)), kCloseBytes}));
+}
+
 TEST_F(ClientTest, ResultsSurviveDisconnectAndTheNextConnect) {
   SetResults(7, 70, "STAY", 700);
   FakeServer server("127.0.0.2", ReadToEnd);
@@ -457,6 +495,34 @@ TEST_F(ClientTest, PeerThatResetsTheConnectionRaisesNoSignal) {
     EXPECT_FALSE(state_.Connected);
     EXPECT_FALSE(state_.Socket);
   }
+}
+
+// A child forked while the connection is open shares its socket, and ending the child runs the
+// client's clean-up at exit: that must leave the parent's connection alone, with no close request
+// sent and nothing shut down, so the parent's next request is answered.
+TEST_F(ClientTest, ForkedChildEndingLeavesTheParentsConnectionOpen) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer does not support a child forked from a threaded process: "
+                  "joining the parent's threads there never returns";
+#endif
+  FakeServer server("127.0.0.2", Serve({Table(0, 8, "", 0)}));
+  dir_.WriteAddressFile("127.0.0.2");
+  ASSERT_TRUE(rc::ConnectServer(p::kGameIdKelvane, rc::kRankingTimeoutMs));
+  ASSERT_TRUE(rc::LoadCount());  // the connection's worker is running
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) std::exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_TRUE(rc::LoadCount());
+  EXPECT_TRUE(state_.Connected);
+  rc::DisconnectServer();
+  ASSERT_TRUE(server.WaitHandled(1));
+  const Bytes count = AsBytes(p::EncodeCountRequest(p::kGameIdKelvane));
+  EXPECT_EQ(server.Received(), Concat({count, count, kCloseBytes}));
 }
 
 // Each connection has a worker thread of its own that ends with it, whatever ends the connection:

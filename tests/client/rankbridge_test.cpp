@@ -95,6 +95,43 @@ TEST_F(RankbridgeTest, UnloadingClosesAnOpenConnection) {
   EXPECT_EQ(server.Received(), Bytes{p::kCmdClose});
 }
 
+// Unloading while a connection's worker thread is alive: an idle one after a good reply, and one
+// that a time-out has only just left behind. The library must join both before its code is
+// unmapped: the process goes on, no thread of the library is left, and the server sees the close.
+TEST_F(RankbridgeTest, UnloadingJoinsTheWorkerThreadsStillAlive) {
+  bridge_.Unload();  // each case loads the library afresh
+  // Answers the first request, a count, and then nothing more.
+  FakeServer server("127.0.0.2", [](Peer& peer) {
+    if (peer.ReadRequest()) WriteAll(peer.Fd(), AsBytes(p::EncodeCountReply(4)));
+    peer.ReadToEnd();
+  });
+  ASSERT_TRUE(server.Listening());
+  dir_.WriteAddressFile("127.0.0.2");
+  const int base = ThreadCount();
+  const Bytes count = AsBytes(p::EncodeCountRequest(p::kGameIdRankbridge));
+  const Bytes save = AsBytes(p::EncodeSaveRequest(p::kGameIdRankbridge, p::WireName::From("LATE"), 1));
+  for (bool timedOut : {false, true}) {
+    SCOPED_TRACE(timedOut ? "worker left behind by a time-out" : "idle worker");
+    const int handled = server.Accepted();
+    Bytes expected = server.Received();
+    {
+      Bridge bridge;
+      ASSERT_TRUE(bridge.Loaded()) << ::dlerror();
+      ASSERT_EQ(bridge.CallFunc(RANKBRIDGE_CONNECT, 0, 0), 1);
+      EXPECT_EQ(bridge.GetSize(), 4);
+      expected.insert(expected.end(), count.begin(), count.end());
+      if (timedOut) {
+        EXPECT_EQ(bridge.CallFunc(RANKBRIDGE_SAVE, 1, reinterpret_cast<intptr_t>("LATE")), -1);
+        expected.insert(expected.end(), save.begin(), save.end());
+      }
+    }  // unloaded here, the connection still open or its worker just retired
+    expected.push_back(p::kCmdClose);
+    ASSERT_TRUE(server.WaitHandled(handled + 1));
+    EXPECT_EQ(server.Received(), expected);
+    EXPECT_TRUE(ThreadsReturnTo(base)) << ThreadCount() << " threads, " << base << " before";
+  }
+}
+
 // A save whose reply never comes: -1 after the time-out, then every call fails at once until
 // the next connect.
 TEST_F(RankbridgeTest, SilentServerFailsTheSaveThenEverythingUntilTheNextConnect) {

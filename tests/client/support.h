@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -68,6 +69,28 @@ class WorkDir {
   fs::path path_;
   fs::path previous_;
 };
+
+template <std::size_t N>
+Bytes AsBytes(const std::array<std::uint8_t, N>& a) {
+  return Bytes(a.begin(), a.end());
+}
+
+// The threads of this process: one folder each in /proc/self/task.
+inline int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Waits (bounded) until the process is back to `n` threads.
+inline bool ThreadsReturnTo(int n) {
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (ThreadCount() != n) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 inline bool WriteAll(int fd, const std::uint8_t* data, std::size_t n) {
   while (n > 0) {

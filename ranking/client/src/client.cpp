@@ -25,7 +25,7 @@ namespace proto = ranking::protocol;
 
 class Connection {
  public:
-  explicit Connection(int fd) : fd_(fd) {}
+  explicit Connection(int fd) : fd_(fd), opener_(::getpid()) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   // The descriptor is closed only here, when the caller and every worker have let go of it, so
@@ -39,6 +39,8 @@ class Connection {
     ::shutdown(fd_, SHUT_RDWR);
   }
   bool IsClosed() const { return closed_.load(std::memory_order_relaxed); }
+  // False in a child forked while the connection was open: the socket is shared with the parent.
+  bool OpenedByThisProcess() const { return ::getpid() == opener_; }
 
   // Moves all n bytes, however many sends or receives that takes; false on an error, or when the
   // peer closes before n bytes arrived. MSG_NOSIGNAL: a peer that went away must not raise SIGPIPE.
@@ -69,6 +71,7 @@ class Connection {
 
  private:
   const int fd_;
+  const pid_t opener_;
   std::atomic<bool> closed_{false};
 };
 
@@ -269,9 +272,14 @@ bool RecvTimed(RankingClientState& s, std::int32_t n, std::uint8_t* bytes, std::
 
 void Disconnect(RankingClientState& s) {
   if (!s.Connected) return;
-  const auto close = proto::EncodeCloseRequest();
-  s.Socket->SendOnceNoWait(close.data(), close.size());
-  s.Socket->Shutdown();
+  // The connection belongs to the process that opened it. A child forked meanwhile (whose exit
+  // runs this through the state's destructor) only lets go of its copy of the descriptor: a
+  // close request or a shutdown would end the parent's connection, which goes on being used.
+  if (s.Socket->OpenedByThisProcess()) {
+    const auto close = proto::EncodeCloseRequest();
+    s.Socket->SendOnceNoWait(close.data(), close.size());
+    s.Socket->Shutdown();
+  }
   RetireWorker(s);
   s.Socket.reset();
   s.Connected = false;
