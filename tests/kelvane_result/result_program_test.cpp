@@ -57,10 +57,12 @@ class Script {
   }
   // The game from `at`: the window active for a moment every 1010 ms until well after the game's
   // 180 clock steps, then active for good from the returned time.
-  int PlayTimedGame(int at) {
+  // With fewer moments than the game's 180 clock steps the game ends while the window is active
+  // for good, so the whole result scene runs at the steady pace of one tick every 17 ms.
+  int PlayTimedGame(int at, int activeMoments = 190) {
     Line(at, "deactivate");
     int t = at + 1000;
-    for (int k = 0; k < 190; ++k, t += 1010) {
+    for (int k = 0; k < activeMoments; ++k, t += 1010) {
       Line(t, "activate");
       Line(t + 25, "deactivate");
     }
@@ -71,9 +73,15 @@ class Script {
     text_ << at << " " << what << "\n";
     return *this;
   }
-  std::string Text() const { return text_.str(); }
+  // A setting line, which has no time ("trace-text").
+  Script& Setting(const std::string& what) {
+    settings_ += what + "\n";
+    return *this;
+  }
+  std::string Text() const { return settings_ + text_.str(); }
 
  private:
+  std::string settings_;
   std::ostringstream text_;
 };
 
@@ -325,6 +333,115 @@ TEST_F(KelvaneProgram, SilentServerEndsWithTheBoxAfterABoundedWait) {
   EXPECT_EQ(got[0], '(');
   EXPECT_EQ(got[1], ranking::protocol::kGameIdKelvane);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&got[2]), 3), std::string("AB\0", 3));
+}
+
+// ---- the name entry of the real program, through the texts it draws ------------------------
+
+// One text the program drew, from a transcript written with "trace-text".
+struct DrawnText {
+  int ms = 0, x = 0, y = 0, height = 0;
+  std::string text;
+};
+
+std::vector<DrawnText> DrawnTexts(const std::string& transcript) {
+  std::vector<DrawnText> texts;
+  std::istringstream in(transcript);
+  for (std::string line; std::getline(in, line);) {
+    DrawnText t;
+    char quote = 0;
+    int consumed = 0;
+    if (std::sscanf(line.c_str(), "%d text x=%d y=%d height=%d color=%*6x %c%n", &t.ms, &t.x, &t.y,
+                    &t.height, &quote, &consumed) != 5 || quote != '"')
+      continue;
+    t.text = line.substr(static_cast<std::size_t>(consumed));
+    if (!t.text.empty() && t.text.back() == '"') t.text.pop_back();
+    texts.push_back(t);
+  }
+  return texts;
+}
+
+constexpr int kTickMs = 17;  // the headless clock moves 1 ms per look; a tick waits for 17
+
+// The scene's timings and its keyboard on the real kelvane, ticking at its steady pace: the end
+// letters every 20 ticks, the score line at tick 240, the keyboard at 250; "消" held on the empty
+// name does nothing; "B" held types every 10 ticks and stops at 16 characters; after one more
+// "消" the button, still held and moved onto "決定", is taken only on the tenth tick after it.
+// Nothing listens, so "決定" ends in the error box.
+TEST_F(KelvaneProgram, NameEntryTimingsAndKeyboard) {
+  program.dir.WriteAddressFile("127.0.0.1");
+  Script s;
+  s.Setting("trace-text");
+  s.Button(1500, kTitleStart).Button(3000, kMenuPlay);
+  const int activeFrom = s.PlayTimedGame(3200, 170);
+  const int t = activeFrom + 20000;  // the game's last seconds and the scene's 250 ticks are over
+  const platform::Point del = KeyPointFor(0), b = KeyPointFor('B');
+  s.Line(t, "move " + std::to_string(del.x) + " " + std::to_string(del.y)).Line(t, "down LButton");
+  s.Line(t + 400, "up LButton");
+  s.Line(t + 600, "move " + std::to_string(b.x) + " " + std::to_string(b.y)).Line(t + 600, "down LButton");
+  s.Line(t + 3600, "up LButton");  // 177 ticks: 18 key clicks
+  s.Line(t + 4000, "move " + std::to_string(del.x) + " " + std::to_string(del.y)).Line(t + 4000, "down LButton");
+  s.Line(t + 4020, "move 240 410").Line(t + 4500, "up LButton");
+  s.Line(t + 5000, "answer OK").Line(t + 60000, "end");
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), s.Text());
+  EXPECT_TRUE(Has(run.transcript, BoxLine("エラー", "サーバーに接続できませんでした。")));
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0"));
+  const std::vector<DrawnText> texts = DrawnTexts(run.transcript);
+
+  std::vector<DrawnText> letters;
+  for (const DrawnText& d : texts)
+    if (d.height == 42) letters.push_back(d);
+  ASSERT_EQ(letters.size(), static_cast<std::size_t>(EndLetterCount));
+  const int t0 = letters[0].ms;
+  ASSERT_GT(t0, activeFrom) << "the game ended before the window was active for good";
+  for (int k = 0; k < EndLetterCount; ++k) {
+    EXPECT_EQ(letters[k].text, std::string(1, EndLetters(1)[k].letter));
+    EXPECT_EQ(letters[k].x, EndLetters(1)[k].x);
+    EXPECT_EQ(letters[k].y, EndLetterY);
+    EXPECT_EQ(letters[k].ms, t0 + 20 * k * kTickMs) << "letter " << k;
+  }
+
+  auto firstAt = [&](int x, int y, const std::string& text) {
+    for (const DrawnText& d : texts)
+      if (d.x == x && d.y == y && d.text == text && d.height == 26) return d.ms;
+    return -1;
+  };
+  const std::string scoreLine = "あなたのスコア:0";  // nothing was played
+  EXPECT_EQ(firstAt(100, 8, scoreLine), t0 + 240 * kTickMs);
+  const int entry = t0 + kNameEntryTick * kTickMs;
+  for (int row = 0; row < NameKeyRows; ++row)
+    for (int column = 0; column < NameKeyColumns; ++column)
+      EXPECT_EQ(firstAt(NameKeyTextX(column), NameKeyTextY(row), std::string(NameKeyAt(row, column).label)),
+                entry) << "key " << row << "," << column;
+  EXPECT_EQ(firstAt(220, 400, "決定"), entry);
+  EXPECT_EQ(firstAt(100, 80, "名前を入力してください"), entry);
+
+  // The name box: each new name with the time it first shows.
+  std::vector<DrawnText> names;
+  for (const DrawnText& d : texts)
+    if (d.x == 102 && d.y == 130 && (names.empty() || names.back().text != d.text)) names.push_back(d);
+  ASSERT_EQ(names.size(), 17u);  // "B" to 16 B's, then 15 again; nothing while "消" met an empty name
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(names[k].text, std::string(k + 1, 'B'));
+    EXPECT_EQ(names[k].ms, names[0].ms + 10 * k * kTickMs) << "character " << k + 1;
+  }
+  EXPECT_EQ(names[16].text, std::string(15, 'B'));
+  int lastEntryTick = -1;
+  for (const DrawnText& d : texts)
+    if (d.x == 100 && d.y == 8 && d.text == scoreLine) lastEntryTick = d.ms;
+  EXPECT_EQ(lastEntryTick, names[16].ms + 10 * kTickMs) << "\"決定\" must wait for the key's guard";
+}
+
+// "決定" with an empty name saves a result with an empty name.
+TEST_F(KelvaneProgram, ConfirmWithAnEmptyNameSavesAnEmptyName) {
+  client_test::Rankhall server(RANKHALL_PATH);
+  ASSERT_TRUE(server.Ready());
+  program.dir.WriteAddressFile("127.0.0.1");
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), KelvaneScript("", true));
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+  const std::vector<Entry> table = ServerTable();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].name, "");
+  ExpectRankingDisplay(program.Path(), table, 1);
 }
 
 // kelvane-solo: the first timed result creates score01.txt and shows place 1 of 1; "終了" leads
