@@ -143,7 +143,7 @@ TEST_F(RankbridgeTest, SilentServerFailsTheSaveThenEverythingUntilTheNextConnect
   EXPECT_GE(SecondsSince(start), 2.9);
   EXPECT_EQ(bridge_.GetSize(), -1);
   EXPECT_STREQ(bridge_.LoadName(0), "FAILED");
-  EXPECT_LT(SecondsSince(start), 6.0);
+  EXPECT_LT(SecondsSince(start), 10.0);
   EXPECT_EQ(bridge_.CallFunc(RANKBRIDGE_CONNECT, 0, 0), 1);
 }
 

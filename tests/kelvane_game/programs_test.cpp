@@ -327,6 +327,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The millisecond clock starts a minute before its wrap, so the game's seconds run across it.
 TEST(WholeGame, KelvaneEndsAfterItsOneTimedGame) {
   ProgramRun run(kNetworked);
+  // An address that is no address: without it the client would dial 127.0.0.1:7654, where a
+  // ranking test running beside this one may well be listening.
+  std::ofstream(run.Dir() / "ServerIP.txt") << "no-server";
   const std::string script = "clock 4294907296\n" +
                              Click(kTitleShown, 200, 280) + Click(1500, 200, 360) +  // PLAY
                              "2000 move 300 200\n"

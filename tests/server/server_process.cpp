@@ -156,6 +156,19 @@ double ServerProcess::CpuSeconds() const {
   return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+bool ServerProcess::WaitThreads(std::size_t threads, double seconds) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const fs::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+  for (;;) {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = fs::directory_iterator(tasks, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) ++n;
+    if (!ec && n == threads) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 TempFolder::TempFolder() {
   std::string templ = (fs::temp_directory_path() / "rankhall-net-XXXXXX").string();
   if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp");

@@ -48,6 +48,10 @@ class ServerProcess {
   unsigned TerminalLocalFlags() const;
   // CPU seconds the server has used so far.
   double CpuSeconds() const;
+  // Waits until the server runs exactly `threads` threads. A thread's end runs the
+  // sanitizers' check of its state's type, which needs a descriptor of its own: a test that
+  // takes every descriptor must first let the start-up threads that end by themselves go.
+  bool WaitThreads(std::size_t threads, double seconds = 20) const;
 
  private:
   void ReadOutput();

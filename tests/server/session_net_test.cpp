@@ -157,6 +157,14 @@ TEST_F(Sessions, RestartBindsAtOnceAfterServerClosedConnections) {
 
 TEST_F(Sessions, AcceptAtTheDescriptorLimitNeitherSpinsNorFloods) {
   Start({ServerProcess::Input::Null, 40});
+  // Without a terminal the console thread ends after the load: the accept loop and the signal
+  // thread stay, beside ThreadSanitizer's own background thread.
+#if defined(__SANITIZE_THREAD__)
+  constexpr std::size_t kThreads = 3;
+#else
+  constexpr std::size_t kThreads = 2;
+#endif
+  ASSERT_TRUE(server_->WaitThreads(kThreads)) << server_->Output();
   std::vector<Client> clients;
   for (int i = 0; i < 80; ++i) clients.emplace_back();
   ASSERT_TRUE(server_->WaitFor("accept error\n"));
