@@ -13,6 +13,12 @@ scripts/install-deps.sh
 scripts/build.sh "$preset"
 
 run_ctest=(ctest --preset "$preset" "$@")
+# ThreadSanitizer of gcc 12 cannot map its shadow memory when the kernel randomises more than
+# 28 bits of the address space; run it without address randomisation there.
+if [ "$preset" = tsan ] && [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ] &&
+   setarch "$(uname -m)" -R true 2>/dev/null; then
+  run_ctest=(setarch "$(uname -m)" -R "${run_ctest[@]}")
+fi
 if [ "${ARCADE_NO_NETNS:-}" != 1 ] && unshare -rn true 2>/dev/null; then
   exec unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "${run_ctest[@]}"
 elif [ "${ARCADE_NO_NETNS:-}" != 1 ] && [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
