@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "core/backend.h"
 #include "core/letterbox.h"
@@ -72,6 +73,9 @@ class SdlBackend final : public Backend {
   bool Init(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL_QUIT then comes only from SIGINT / SIGTERM (which SDL catches): each window's own close
+    // box already arrives as its own event and must not be delivered twice.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error) *error = std::string("SDL cannot start: ") + SDL_GetError();
       return false;
@@ -299,8 +303,21 @@ class SdlBackend final : public Backend {
         }
         break;
       }
+      case SDL_QUIT: {
+        // Ctrl+C or kill: asked to end, as the close box asks. Every window is asked; the
+        // program decides (a game still loading may refuse, as it refuses the close box).
+        std::vector<HostWindow*> hosts;
+        for (auto& [host, w] : windows_) hosts.push_back(host);
+        for (HostWindow* h : hosts) {
+          InputEvent close;
+          close.kind = InputEvent::Kind::Close;
+          close.window = h;
+          if (sink_) sink_->Feed(close);
+        }
+        return;
+      }
       default:
-        return;  // SDL_QUIT: every window's close arrives as its own event
+        return;
     }
     if (sink_) sink_->Feed(in);
   }
