@@ -181,6 +181,10 @@ class SdlBackend final : public Backend {
     if (it == windows_.end()) return std::nullopt;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::string_view(driver) == "wayland") return std::nullopt;
+    // Over the window its own motion events are exact and current. SDL's global state is a
+    // cache refreshed only by raw device motion, so a pointer moved without it (warped, or
+    // driven by a remote desktop or a test tool) would read as stale.
+    if (SDL_GetMouseFocus() == it->second.window) return std::nullopt;
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(it->second.window, &wx, &wy);
