@@ -94,22 +94,36 @@ void Blit(const PixelView& dst, Point dstPos, const PixelView& src, Point srcPos
     snapshot.assign(src.data, src.data + static_cast<std::size_t>(src.stride) * src.height);
     from.data = snapshot.data();
   }
-  for (long long row = 0; row < h; ++row) {
-    const std::uint8_t* s = from.At(static_cast<int>(sx0), static_cast<int>(sy0 + row));
-    std::uint8_t* d = dst.At(static_cast<int>(dx0), static_cast<int>(dy0 + row));
-    if (op == RasterOp::Copy && sb == db) {
-      std::memcpy(d, s, static_cast<std::size_t>(w) * sb);
-      continue;
-    }
-    for (long long i = 0; i < w; ++i, s += sb, d += db) {
-      for (int c = 0; c < 3; ++c) {
-        switch (op) {
-          case RasterOp::Copy: d[c] = s[c]; break;
-          case RasterOp::And: d[c] = static_cast<std::uint8_t>(d[c] & s[c]); break;
-          case RasterOp::Or: d[c] = static_cast<std::uint8_t>(d[c] | s[c]); break;
-        }
+  // The operation is chosen once per row, not per channel: a program presents its whole back
+  // buffer through here (24 to 32 bits) every frame.
+  auto each = [&](auto combine) {
+    for (long long row = 0; row < h; ++row) {
+      const std::uint8_t* s = from.At(static_cast<int>(sx0), static_cast<int>(sy0 + row));
+      std::uint8_t* d = dst.At(static_cast<int>(dx0), static_cast<int>(dy0 + row));
+      for (long long i = 0; i < w; ++i, s += sb, d += db) {
+        d[0] = combine(d[0], s[0]);
+        d[1] = combine(d[1], s[1]);
+        d[2] = combine(d[2], s[2]);
       }
     }
+  };
+  switch (op) {
+    case RasterOp::Copy:
+      if (sb == db) {
+        for (long long row = 0; row < h; ++row)
+          std::memcpy(dst.At(static_cast<int>(dx0), static_cast<int>(dy0 + row)),
+                      from.At(static_cast<int>(sx0), static_cast<int>(sy0 + row)),
+                      static_cast<std::size_t>(w) * sb);
+      } else {
+        each([](std::uint8_t, std::uint8_t s) { return s; });
+      }
+      break;
+    case RasterOp::And:
+      each([](std::uint8_t d, std::uint8_t s) { return static_cast<std::uint8_t>(d & s); });
+      break;
+    case RasterOp::Or:
+      each([](std::uint8_t d, std::uint8_t s) { return static_cast<std::uint8_t>(d | s); });
+      break;
   }
 }
 

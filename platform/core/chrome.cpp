@@ -625,11 +625,11 @@ constexpr int kItemHeight = 20;
 
 class MenuTracker final : public Overlay {
  public:
-  MenuTracker(const MenuBar& bar, int open, Size canvas, std::function<void(std::uint32_t)> choose,
-              std::function<void(int)> highlight)
+  MenuTracker(const MenuBar& bar, int open, bool byKeyboard, Size canvas,
+              std::function<void(std::uint32_t)> choose, std::function<void(int)> highlight)
       : bar_(bar), layout_(LayoutBar(bar)), canvas_(canvas), choose_(std::move(choose)),
         highlight_(std::move(highlight)) {
-    OpenTop(open);
+    OpenTop(open, byKeyboard);
   }
 
   void Draw(const PixelView& f, int) override {
@@ -662,7 +662,7 @@ class MenuTracker final : public Overlay {
             if (m.kind == MessageKind::ButtonDown && static_cast<int>(b) == top_) {
               Finish(0);
             } else if (static_cast<int>(b) != top_) {
-              OpenTop(static_cast<int>(b));
+              OpenTop(static_cast<int>(b), false);
             }
             return;
           }
@@ -675,7 +675,7 @@ class MenuTracker final : public Overlay {
           if (i < 0 || i >= static_cast<int>(cur.items->size())) return;
           cur.hover = i;
           const MenuItem& it = (*cur.items)[i];
-          if (!it.children.empty()) OpenSub(level, i);
+          if (!it.children.empty()) OpenSub(level, i, false);
           if (m.kind == MessageKind::ButtonUp && it.children.empty()) Choose(it);
           return;
         }
@@ -717,17 +717,27 @@ class MenuTracker final : public Overlay {
     at.y = std::max(0, std::min(at.y, frameH - h));
     return Level{&items, Rect{at.x, at.y, at.x + w, at.y + h}, -1};
   }
-  void OpenTop(int index) {
+  // A popup opened from the keyboard shows its first item selected, so Enter chooses it.
+  void OpenTop(int index, bool selectFirst) {
     top_ = index;
     levels_.clear();
-    if (index >= 0 && index < static_cast<int>(bar_.size()) && !bar_[index].children.empty())
+    if (index >= 0 && index < static_cast<int>(bar_.size()) && !bar_[index].children.empty()) {
       levels_.push_back(MakeLevel(bar_[index].children, Point{layout_.items[index].left, kBarHeight}));
+      if (selectFirst) levels_.back().hover = FirstSelectable(*levels_.back().items);
+    }
     if (highlight_) highlight_(index);
   }
-  void OpenSub(int level, int i) {
+  static bool IsSeparator(const MenuItem& it) { return it.text.empty() && it.id == 0 && it.children.empty(); }
+  static int FirstSelectable(const std::vector<MenuItem>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (!IsSeparator(items[i])) return static_cast<int>(i);
+    return -1;
+  }
+  void OpenSub(int level, int i, bool selectFirst) {
     const Level& l = levels_[level];
     const Rect r = ItemRect(l, i);
     levels_.push_back(MakeLevel((*l.items)[i].children, Point{l.rect.right - 2, r.top - 2}));
+    if (selectFirst) levels_.back().hover = FirstSelectable(*levels_.back().items);
   }
   void Choose(const MenuItem& it) {
     if (it.grayed || it.id == 0) return;
@@ -746,10 +756,7 @@ class MenuTracker final : public Overlay {
     }
     Level& l = levels_.back();
     const int n = static_cast<int>(l.items->size());
-    auto selectable = [&](int i) {
-      const MenuItem& it = (*l.items)[i];
-      return !(it.text.empty() && it.id == 0 && it.children.empty());
-    };
+    auto selectable = [&](int i) { return !IsSeparator((*l.items)[i]); };
     switch (k) {
       case platform::Key::Escape:
         if (levels_.size() > 1) levels_.pop_back(); else Finish(0);
@@ -768,22 +775,22 @@ class MenuTracker final : public Overlay {
       }
       case platform::Key::Right:
         if (l.hover >= 0 && !(*l.items)[l.hover].children.empty()) {
-          OpenSub(static_cast<int>(levels_.size()) - 1, l.hover);
+          OpenSub(static_cast<int>(levels_.size()) - 1, l.hover, true);
         } else {
-          OpenTop((top_ + 1) % static_cast<int>(bar_.size()));
+          OpenTop((top_ + 1) % static_cast<int>(bar_.size()), true);
         }
         return;
       case platform::Key::Left:
         if (levels_.size() > 1) {
           levels_.pop_back();
         } else {
-          OpenTop((top_ + static_cast<int>(bar_.size()) - 1) % static_cast<int>(bar_.size()));
+          OpenTop((top_ + static_cast<int>(bar_.size()) - 1) % static_cast<int>(bar_.size()), true);
         }
         return;
       case platform::Key::Return:
         if (l.hover >= 0) {
           const MenuItem& it = (*l.items)[l.hover];
-          if (!it.children.empty()) OpenSub(static_cast<int>(levels_.size()) - 1, l.hover);
+          if (!it.children.empty()) OpenSub(static_cast<int>(levels_.size()) - 1, l.hover, true);
           else Choose(it);
         }
         return;
@@ -794,7 +801,7 @@ class MenuTracker final : public Overlay {
           if (mn && static_cast<std::uint32_t>(std::toupper(static_cast<int>(mn))) == static_cast<std::uint32_t>(k)) {
             l.hover = i;
             const MenuItem& it = (*l.items)[i];
-            if (!it.children.empty()) OpenSub(static_cast<int>(levels_.size()) - 1, i);
+            if (!it.children.empty()) OpenSub(static_cast<int>(levels_.size()) - 1, i, true);
             else Choose(it);
             return;
           }
@@ -844,10 +851,11 @@ std::unique_ptr<DialogOverlay> MakeDialogOverlay(Window* owner, const DialogTemp
   return std::make_unique<DialogImpl>(owner, t, std::move(proc), canvas, fallbackIcon);
 }
 
-std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, Size canvas,
+std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, bool byKeyboard, Size canvas,
                                          std::function<void(std::uint32_t)> choose,
                                          std::function<void(int)> barHighlight) {
-  return std::make_unique<MenuTracker>(bar, open, canvas, std::move(choose), std::move(barHighlight));
+  return std::make_unique<MenuTracker>(bar, open, byKeyboard, canvas, std::move(choose),
+                                       std::move(barHighlight));
 }
 
 void DrawMenuBar(const PixelView& frame, const MenuBar& bar, int highlighted) {

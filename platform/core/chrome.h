@@ -51,8 +51,9 @@ std::unique_ptr<DialogOverlay> MakeDialogOverlay(Window* owner, const DialogTemp
                                                  DialogProc proc, Size canvas,
                                                  const PixelBuffer& fallbackIcon);
 
-// Tracks the menu bar with popup `open` shown; calls `choose` with the chosen item's id when done.
-std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, Size canvas,
+// Tracks the menu bar with popup `open` shown (its first item selected when opened from the
+// keyboard); calls `choose` with the chosen item's id when done.
+std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, bool byKeyboard, Size canvas,
                                          std::function<void(std::uint32_t)> choose,
                                          std::function<void(int)> barHighlight);
 

@@ -408,7 +408,7 @@ class SystemImpl final : public System, public EventSink {
     if (m.kind == MessageKind::Paint) w.BeginPaint();
   }
   void RouteInput(WindowImpl& w, const Message& m);
-  void TrackMenu(WindowImpl& w, int popup);
+  void TrackMenu(WindowImpl& w, int popup, bool byKeyboard);
   int RunOverlay(WindowImpl* host, Overlay& o);
   void UpdateTextInput() {
     const bool on = !overlays_.empty() && overlays_.back().overlay->WantsText();
@@ -718,7 +718,7 @@ void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
       if (m.pos.y < 0) {  // on the menu bar: not the program's
         if (m.kind == MessageKind::ButtonDown && m.code == static_cast<std::uint32_t>(Key::LButton)) {
           const int hit = MenuBarHit(w.spec_.menu, m.pos);
-          if (hit >= 0) TrackMenu(w, hit);
+          if (hit >= 0) TrackMenu(w, hit, false);
         }
         return;
       }
@@ -739,7 +739,7 @@ void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
           const int hit = m.code == static_cast<std::uint32_t>(Key::F10)
                               ? 0
                               : MenuMnemonic(w.spec_.menu, static_cast<char32_t>(m.code));
-          if (hit >= 0) TrackMenu(w, hit);
+          if (hit >= 0) TrackMenu(w, hit, true);
         }
         if (m.code == static_cast<std::uint32_t>(Key::F10)) return;
         return;
@@ -751,10 +751,10 @@ void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
   if (!CallProc(w, m)) DefaultHandling(w, m);
 }
 
-void SystemImpl::TrackMenu(WindowImpl& w, int popup) {
+void SystemImpl::TrackMenu(WindowImpl& w, int popup, bool byKeyboard) {
   std::uint32_t chosen = 0;
   auto tracker = MakeMenuTracker(
-      w.spec_.menu, popup, w.spec_.canvas, [&](std::uint32_t id) { chosen = id; },
+      w.spec_.menu, popup, byKeyboard, w.spec_.canvas, [&](std::uint32_t id) { chosen = id; },
       [&](int index) { w.barHighlight_ = index; });
   RunOverlay(&w, *tracker);
   w.barHighlight_ = -1;

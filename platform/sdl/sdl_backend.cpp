@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "core/backend.h"
 #include "core/letterbox.h"
@@ -72,6 +73,9 @@ class SdlBackend final : public Backend {
   bool Init(std::string* error) {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL_QUIT then comes only from SIGINT / SIGTERM (which SDL catches): each window's own close
+    // box already arrives as its own event and must not be delivered twice.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error) *error = std::string("SDL cannot start: ") + SDL_GetError();
       return false;
@@ -177,6 +181,10 @@ class SdlBackend final : public Backend {
     if (it == windows_.end()) return std::nullopt;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::string_view(driver) == "wayland") return std::nullopt;
+    // Over the window its own motion events are exact and current. SDL's global state is a
+    // cache refreshed only by raw device motion, so a pointer moved without it (warped, or
+    // driven by a remote desktop or a test tool) would read as stale.
+    if (SDL_GetMouseFocus() == it->second.window) return std::nullopt;
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(it->second.window, &wx, &wy);
@@ -299,8 +307,21 @@ class SdlBackend final : public Backend {
         }
         break;
       }
+      case SDL_QUIT: {
+        // Ctrl+C or kill: asked to end, as the close box asks. Every window is asked; the
+        // program decides (a game still loading may refuse, as it refuses the close box).
+        std::vector<HostWindow*> hosts;
+        for (auto& [host, w] : windows_) hosts.push_back(host);
+        for (HostWindow* h : hosts) {
+          InputEvent close;
+          close.kind = InputEvent::Kind::Close;
+          close.window = h;
+          if (sink_) sink_->Feed(close);
+        }
+        return;
+      }
       default:
-        return;  // SDL_QUIT: every window's close arrives as its own event
+        return;
     }
     if (sink_) sink_->Feed(in);
   }

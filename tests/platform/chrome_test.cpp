@@ -115,6 +115,14 @@ TEST(Menu, KeyboardWithMnemonicsAndArrows) {
   EXPECT_EQ(Commands(run, 2), (std::vector<std::uint32_t>{40005, 40001}));
 }
 
+TEST(Menu, PopupsOpenedFromTheKeyboardSelectTheirFirstItem) {
+  HeadlessRun run(
+      "10 down LMenu\n+1 press P\n+1 up LMenu\n+10 press Return\n"  // Alt+P, Enter: 終了
+      "+10 press F10\n+10 press Right\n+10 press Right\n+10 press Return\n");  // ﾍﾙﾌﾟ > その他 > バージョン情報
+  run.MakeWindow(Size{480, 200}, TwoPopups());
+  EXPECT_EQ(Commands(run, 2), (std::vector<std::uint32_t>{40001, 40005}));
+}
+
 TEST(Menu, AltKeysNeverReachTheProgram) {
   HeadlessRun run("10 down LMenu\n+1 press X\n+1 up LMenu\n+1 press X\n");
   Window* w = run.MakeWindow(Size{100, 100}, TwoPopups());
