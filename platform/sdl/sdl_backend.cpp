@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "core/backend.h"
@@ -78,6 +79,16 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error) *error = std::string("SDL cannot start: ") + SDL_GetError();
+      return false;
+    }
+    // With no display SDL falls back to drivers that show nothing; a game would then run
+    // unseen with no way to reach it. Those are taken only when asked for by name.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+      SDL_Quit();
+      if (error)
+        *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                 "ARCADE_BACKEND=headless runs without one";
       return false;
     }
     wakeEvent_ = SDL_RegisterEvents(1);
