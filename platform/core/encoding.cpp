@@ -102,15 +102,4 @@ std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement, boo
   return out;
 }
 
-std::size_t Cp932PrefixLength(std::string_view cp932, std::size_t maxBytes) {
-  std::size_t i = 0;
-  while (i < cp932.size()) {
-    const std::size_t n =
-        IsCp932LeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
-    if (i + n > maxBytes) break;
-    i += n;
-  }
-  return i;
-}
-
 }  // namespace platform

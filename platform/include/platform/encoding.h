@@ -28,7 +28,17 @@ constexpr bool IsCp932LeadByte(unsigned char b) {
 // The length of the longest prefix of `cp932` that holds at most `maxBytes` bytes and does not
 // split a two-byte character. A lead byte as the very last byte of the input counts as one
 // (broken) character.
-std::size_t Cp932PrefixLength(std::string_view cp932, std::size_t maxBytes);
+// Inline and free of the layer's libraries, so the server and the score-file module share it.
+inline std::size_t Cp932PrefixLength(std::string_view cp932, std::size_t maxBytes) {
+  std::size_t i = 0;
+  while (i < cp932.size()) {
+    const std::size_t n =
+        IsCp932LeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
+    if (i + n > maxBytes) break;
+    i += n;
+  }
+  return i;
+}
 
 // `cp932` cut to at most `maxBytes` bytes without splitting a two-byte character.
 inline std::string CutCp932(std::string_view cp932, std::size_t maxBytes) {

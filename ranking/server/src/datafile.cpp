@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/encoding.h"
 #include "rankhall/console.h"
 
 namespace rankhall {
@@ -34,24 +35,6 @@ std::int32_t DecimalValue(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-namespace {
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// The longest prefix of at most 20 bytes that does not split a two-byte character.
-std::size_t CutName(std::string_view name) {
-  if (name.size() <= ranking::protocol::kNameBytes) return name.size();
-  std::size_t i = 0;
-  while (i < ranking::protocol::kNameBytes) {
-    const std::size_t w = IsLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
-    if (i + w > ranking::protocol::kNameBytes) break;
-    i += w;
-  }
-  return i;
-}
-
-}  // namespace
-
 void DataFileParser::EndLine() {
   if (state_ == State::Count) {
     const std::int32_t count = DecimalValue(text_);
@@ -62,7 +45,8 @@ void DataFileParser::EndLine() {
       RankingEntry entry;
       entry.score = DecimalValue(text_);
       std::string_view name(name_);
-      name = name.substr(0, CutName(name));
+      // At most 20 bytes, never ending in the first half of a two-byte character.
+      name = name.substr(0, platform::Cp932PrefixLength(name, ranking::protocol::kNameBytes));
       entry.name = WireName::From(name);  // ends at a zero byte, as a name from the wire does
       table_.Append(entry);
     }

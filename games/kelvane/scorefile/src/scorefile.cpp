@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/encoding.h"
+
 namespace scorefile {
 namespace {
 
@@ -42,18 +44,9 @@ void ShowSaveFailed() {
   }
 }
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // At most MaxNameBytes bytes, never ending in the first half of a two-byte character.
 std::string CutName(std::string_view name) {
-  std::size_t end = 0;
-  while (end < name.size()) {
-    const std::size_t width =
-        IsLeadByte(static_cast<unsigned char>(name[end])) && end + 1 < name.size() ? 2 : 1;
-    if (end + width > static_cast<std::size_t>(MaxNameBytes)) break;
-    end += width;
-  }
-  return std::string(name.substr(0, end));
+  return platform::CutCp932(name, static_cast<std::size_t>(MaxNameBytes));
 }
 
 // A name as InsertScore writes it: its commas stay (they are dropped when read), but a line end
