@@ -473,7 +473,7 @@ TEST(SoloRanking, UnwritableFileShowsTheBoxAndAnEmptyTable) {
   std::filesystem::create_directory("score01.txt");
   ConfirmName(f, "A");
   ASSERT_EQ(f.Boxes().size(), 1u);
-  EXPECT_EQ(f.Boxes()[0], std::string("エラー: ") + scorefile::SaveFailedText);
+  EXPECT_EQ(f.Boxes()[0], std::string("エラー: ") + scorefile::SaveFailedText({"Kelvane", {"dat"}}));
   f.UntilRowsStopped();
   EXPECT_TRUE(BandShows(f.Back(), 8, {{100, 8, PlaceLine(1, 1)}}, f.R().TextFont));
   for (int i = 1; i < RankingRowCount; ++i)

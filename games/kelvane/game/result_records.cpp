@@ -16,11 +16,12 @@ void SetRow(RankingRow& row, const char* name, std::int32_t score) {
 }
 
 // The score file module reports to the program through one process-wide hook; it is set only
-// while this scene calls the module, so no box can outlive the scene that asked for it.
+// while this scene calls the module, so no box can outlive the scene that asked for it. Its box
+// tells the player to copy the program and its pictures' folder.
 class ScoreFileBoxHook {
  public:
   explicit ScoreFileBoxHook(const std::function<void(const char*, const char*)>& showBox) {
-    scorefile::SetScoreFileMessageBox(showBox);
+    scorefile::SetScoreFileMessageBox(showBox, {.program = "Kelvane", .folders = {"dat"}});
   }
   ~ScoreFileBoxHook() { scorefile::SetScoreFileMessageBox(nullptr); }
   ScoreFileBoxHook(const ScoreFileBoxHook&) = delete;
