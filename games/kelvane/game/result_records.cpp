@@ -61,7 +61,9 @@ void RecordInScoreFile(std::int32_t gameMode, std::int32_t score, const char* na
   scorefile::SetScoreFile(ScoreFileName(gameMode).c_str());
   // False for a new file (created with this one result) and for one that could not be written
   // (the module has shown its box); either way place and count read as SetScoreFile left them.
+  // A result that was not kept has no place to show.
   scorefile::InsertScore(score, name);
+  out.Kept = scorefile::LastInsertSaved();
   out.Place = scorefile::GetScoreValue();
   out.Count = scorefile::GetScoreCount();
   for (int i = 0; i < RankingRowCount; ++i) {

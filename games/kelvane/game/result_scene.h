@@ -81,6 +81,7 @@ struct ResultSceneValues {
   std::int32_t NameLength = 0;
   bool RankingReady = false;     // the result has been recorded and the table read
   std::int32_t ShownPlace = 0;   // 0-based place of the result
+  bool PlaceShown = false;       // the result was kept: its place line and frame are shown
   std::int32_t ShownCount = 0;   // kelvane: results in the table; kelvane-solo: results before it
   std::array<RankingRow, RankingRowCount> Rows{};
   std::int32_t BlinkCounter = 0;
