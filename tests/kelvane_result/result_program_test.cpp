@@ -2,7 +2,7 @@
 // the menus clicked, a timed game played to its end, a name typed on the keyboard, the result
 // sent to a real rankhall on loopback (or to no server, or to one that never answers), the
 // ranking display captured and checked against the server's table, and "終了" ending the
-// program. kelvane-solo with its
+// program (and only a press that begins while the ranking shows ends it). kelvane-solo with its
 // score file and the way back to the title, and with score files that are FIFOs, links or cannot
 // be saved. A FIFO named "ServerIP.txt" fails the connect at once.
 //
@@ -363,6 +363,36 @@ TEST_F(KelvaneProgram, SilentServerEndsWithTheBoxAfterABoundedWait) {
   EXPECT_EQ(got[0], '(');
   EXPECT_EQ(got[1], ranking::protocol::kGameIdKelvane);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&got[2]), 3), std::string("AB\0", 3));
+}
+
+// The click on the lower part of "決定" lies in the zone of "終了" too. Held there through the
+// exchange and the whole display, it ends nothing: the player sees the place. Let go and pressed
+// again, it shows the end box and the program ends.
+TEST_F(KelvaneProgram, AButtonHeldFromConfirmDoesNotEndTheRanking) {
+  client_test::Rankhall server(RANKHALL_PATH);
+  ASSERT_TRUE(server.Ready());
+  program.dir.WriteAddressFile("127.0.0.1");
+  Script s;
+  s.Button(1500, kTitleStart).Button(3000, kMenuPlay);
+  int t = NameEntryFrom(s.PlayTimedGame(3200));
+  s.Click(t, KeyPointFor('H'));
+  t += 300;
+  s.Line(t, "move " + std::to_string(kOverlapPoint.x) + " " + std::to_string(kOverlapPoint.y));
+  s.Line(t, "down LButton");
+  t += 5000;  // the rows have stopped
+  for (int k = 0; k < kCaptures; ++k) s.Line(t + 17 * k, "capture rank" + std::to_string(k) + ".png");
+  const int release = t + 1000, press = t + 1500;
+  s.Line(release, "up LButton").Line(press, "down LButton").Line(press + 50, "up LButton");
+  s.Line(press + 100, "answer OK").Line(t + 60000, "end");
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), s.Text());
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+  const long box = TimeOfFirst(run.transcript, BoxLine("終了", "これでゲームは終了です。\n\n次の人に代わってください。"));
+  EXPECT_GE(box, press) << run.transcript;
+  EXPECT_LT(box, press + 100);
+  const std::vector<Entry> table = ServerTable();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].name, "H");
+  ExpectRankingDisplay(program.Path(), table, 1);
 }
 
 // A FIFO named "ServerIP.txt" fails the connect at once, as a server that cannot be reached: the

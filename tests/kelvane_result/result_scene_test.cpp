@@ -215,9 +215,10 @@ TEST(NetworkedResult, NoServerShowsTheBoxAndQuits) {
   EXPECT_EQ(f.Frame(), 1);
 }
 
-// kelvane keeps the overlap of "決定" and "終了" without a guard: a button still held there
-// after "決定" shows the end box at the first tick of the ranking display, and the program ends.
-TEST(NetworkedResult, HeldButtonOnTheOverlapEndsAtTheFirstDisplayTick) {
+// The zones of "決定" and "終了" overlap in y 420-430. kelvane takes "終了" only for a press that
+// begins while the ranking is shown: a button still held there after "決定" does nothing, however
+// long it stays down; once it has been let go, a new press shows the end box and the program ends.
+TEST(NetworkedResult, AButtonHeldFromConfirmDoesNotEndTheRanking) {
   client_test::Rankhall server(RANKHALL_PATH);
   ASSERT_TRUE(server.Ready());
   ResultFixture f(Edition::Networked, 42);
@@ -233,7 +234,17 @@ TEST(NetworkedResult, HeldButtonOnTheOverlapEndsAtTheFirstDisplayTick) {
   EXPECT_EQ(f.R().ShownCount, 1);
   EXPECT_EQ(std::string(f.R().Rows[0].Name.data()), "Q");
   EXPECT_EQ(f.R().Rows[0].Score, 42);
+  f.UntilRowsStopped();  // the place and its frame are shown all this time
+  f.Move(kEndOnlyPoint);
+  f.Frames(20);
   EXPECT_TRUE(f.Boxes().empty());
+  EXPECT_EQ(f.State(), StateResult);
+  EXPECT_TRUE(BandShows(f.Back(), 8, {{100, 8, PlaceLine(1, 1)}}, f.R().TextFont));
+
+  f.Up();
+  f.Frame();
+  EXPECT_TRUE(f.Boxes().empty());
+  f.Hold(kOverlapPoint);
   f.Frame();
   ASSERT_EQ(f.Boxes().size(), 1u);
   EXPECT_EQ(f.Boxes()[0], "終了: これでゲームは終了です。\n\n次の人に代わってください。");

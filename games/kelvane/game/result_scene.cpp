@@ -158,6 +158,7 @@ void ResultTick::RecordResult(std::int32_t score, std::int32_t gameMode) {
   r.ShownPlace = table.Place;
   r.PlaceShown = table.Kept;
   r.ShownCount = table.Count;
+  r.EndPressFresh = false;
   for (int i = 0; i < RankingRowCount; ++i) {
     r.Rows[i] = table.Rows[i];
     r.Rows[i].X = 480 + 50 * i;
@@ -201,9 +202,13 @@ void ResultTick::RankingDisplay() {
   }
 
   Text(220, 420, "終了");
+  // The click on the lower part of "決定" lies in this zone too and may still be held: kelvane
+  // takes "終了" only for a press that begins while the ranking is shown, so the player always
+  // sees the place (kelvane-solo's guard does the same for its first ticks).
+  if (!buttonDown) r.EndPressFresh = true;
   if (InEndZone(cursor.x, cursor.y)) {
     back.InvertRect(218, 418, 60, 30);
-    if (buttonDown && r.ClickGuard == 0) EndShow();
+    if (buttonDown && r.ClickGuard == 0 && (Solo() || r.EndPressFresh)) EndShow();
   }
   if (Solo() && r.ClickGuard > 0) r.ClickGuard -= 1;
 }
