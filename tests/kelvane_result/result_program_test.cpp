@@ -607,7 +607,9 @@ TEST_P(KelvaneSoloScoreFiles, AreSavedAtTheirTargetOrFailAtOnce) {
     ASSERT_EQ(entries.size(), FileEntries(before).size() + 1);
     ExpectRankingDisplay(program.Path(), entries, PlaceOfI(entries));
   } else {
-    if (fs::is_regular_file(result)) EXPECT_EQ(ReadText(result.string()), before);
+    if (fs::is_regular_file(result)) {
+      EXPECT_EQ(ReadText(result.string()), before);
+    }
     ExpectRankingDisplay(program.Path(), FileEntries(before), kNoPlace);
   }
   for (const auto& f : fs::directory_iterator(program.Path()))
