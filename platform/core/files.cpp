@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/file_replace.h"
+
 namespace platform {
 
 std::string NativePath(std::string_view path) {
@@ -37,27 +39,9 @@ std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view path) {
 }
 
 bool WriteFileReplacing(std::string_view path, const std::vector<std::uint8_t>& bytes) {
-  const std::string target = NativePath(path);
-  const std::string temp = target + ".tmp";
-  {
-    File f = OpenFile(temp, "wb");
-    if (!f) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
-      f.reset();
-      std::remove(temp.c_str());
-      return false;
-    }
-    if (std::fflush(f.get()) != 0 || fsync(fileno(f.get())) != 0) {
-      f.reset();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return static_cast<bool>(common::ReplaceFile(
+      NativePath(path), content, {.keepPermissions = true, .followLinks = true}));
 }
 
 namespace {
