@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/file_replace.h"
+#include "common/regular_file.h"
 
 namespace platform {
 
@@ -28,14 +29,12 @@ File OpenFile(std::string_view path, std::string_view mode) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view path) {
-  File f = OpenFile(path, "rb");
+  // A FIFO or a device under a picture's or a stage's name must not hold the window thread.
+  common::OpenedFile f = common::OpenRegularFile(NativePath(path), O_RDONLY);
   if (!f) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  if (std::ferror(f.get())) return std::nullopt;
-  return bytes;
+  std::string bytes;
+  if (!common::ReadToEnd(f.fd.get(), bytes)) return std::nullopt;
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool WriteFileReplacing(std::string_view path, const std::vector<std::uint8_t>& bytes) {

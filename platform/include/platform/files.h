@@ -24,7 +24,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // want CR LF write it themselves). Null on failure.
 File OpenFile(std::string_view path, std::string_view mode);
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read. Only a regular file is read: a FIFO, a
+// device or a folder under the name is a file that cannot be read, and the open never blocks.
 std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view path);
 
 // Replaces the file in one step (a temporary file of its own beside it, synced and renamed over
