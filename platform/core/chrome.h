@@ -1,7 +1,11 @@
 // The chrome the layer draws inside a window: the menu bar, open popups, message boxes and
 // dialogs. Boxes, dialogs and open menus are overlays: while one is up the core routes every
 // input message to the topmost overlay instead of a window procedure, and runs a nested pump
-// until the overlay is done.
+// until the overlay is done (modal.h).
+//
+// Each piece is a file of its own: message_box.cpp, dialog_box.cpp, menus.cpp (the bar and its
+// popups), and chrome_kit.h, the drawing they share (with the font and the layer's icon, each
+// made once, on first use). All of it is the user-interface thread's.
 #pragma once
 
 #include <functional>

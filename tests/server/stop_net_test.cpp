@@ -230,7 +230,7 @@ class StuckConsole : public ServerTest {
   // Starts a server whose console nobody reads; ready once it answers.
   void StartUnread() {
     Stop();
-    server_.emplace(folder_.path(), ServerProcess::Options{ServerProcess::Input::Null, 0, false});
+    server_.emplace(folder_.path(), ServerProcess::Options{.input = ServerProcess::Input::Null, .read_console = false});
     for (int i = 0; i < 200; ++i) {
       Client probe;
       if (probe.ok() && probe.Count(0)) return;

@@ -1,0 +1,123 @@
+#include "core/input.h"
+
+#include "core/utf8.h"
+
+namespace platform::core {
+namespace {
+
+// The key a key message carries: the either-side code, as the Windows platform's messages do.
+Key MessageKey(Key specific) {
+  switch (specific) {
+    case Key::LShift: case Key::RShift: return Key::Shift;
+    case Key::LControl: case Key::RControl: return Key::Control;
+    case Key::LMenu: case Key::RMenu: return Key::Menu;
+    case Key::KeypadEnter: return Key::Return;
+    default: return specific;
+  }
+}
+
+}  // namespace
+
+void Input::Feed(const InputEvent& e) {
+  WindowImpl* w = static_cast<WindowImpl*>(e.window);
+  if (!w) {
+    for (auto& c : windows_)
+      if (c->alive_ && !c->internalHost_) { w = c.get(); break; }
+    if (!w)
+      for (auto& c : windows_)
+        if (c->alive_) { w = c.get(); break; }
+  }
+  if (!w || !w->alive_) return;
+  FeedTo(e, *w);
+}
+
+void Input::FeedTo(const InputEvent& e, WindowImpl& w) {
+  Queued q;
+  q.m.window = &w;
+  q.m.time = backend_.Now();
+  q.m.pos = e.pos;
+  switch (e.kind) {
+    case InputEvent::Kind::MouseMove:
+      cursorWindow_ = &w;
+      cursor_ = e.pos;
+      q.m.kind = MessageKind::MouseMove;
+      break;
+    case InputEvent::Kind::ButtonDown:
+    case InputEvent::Kind::ButtonUp: {
+      const bool down = e.kind == InputEvent::Kind::ButtonDown;
+      cursorWindow_ = &w;
+      cursor_ = e.pos;
+      device_.Set(e.key, down);
+      q.m.kind = down ? MessageKind::ButtonDown : MessageKind::ButtonUp;
+      q.m.code = static_cast<std::uint32_t>(e.key);
+      q.specific = e.key;
+      break;
+    }
+    case InputEvent::Kind::KeyDown:
+    case InputEvent::Kind::KeyUp: {
+      const bool down = e.kind == InputEvent::Kind::KeyDown;
+      if (e.key == Key::LButton || e.key == Key::RButton || e.key == Key::MButton) {
+        InputEvent b = e;
+        b.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+        b.pos = cursor_;
+        FeedTo(b, w);
+        return;
+      }
+      device_.Set(e.key, down);
+      q.m.kind = down ? MessageKind::KeyDown : MessageKind::KeyUp;
+      q.m.code = static_cast<std::uint32_t>(MessageKey(e.key));
+      q.m.param = e.repeat ? 1 : 0;
+      q.specific = e.key;
+      break;
+    }
+    case InputEvent::Kind::Text: {
+      const bool alt = device_.Get(Key::Menu);
+      ForEachCodePoint(e.text, [&](char32_t cp) {
+        Queued c = q;
+        c.m.kind = MessageKind::Char;
+        c.m.code = cp;
+        c.m.param = alt ? 1 : 0;
+        queue_.PushInput(c);
+      });
+      return;
+    }
+    case InputEvent::Kind::Close:
+      q.m.kind = MessageKind::Close;
+      break;
+    case InputEvent::Kind::Activate: {
+      WindowImpl* before = Active();
+      active_ = e.active ? &w : (active_ == &w ? nullptr : active_);
+      if ((before == &w) == e.active) return;  // no change
+      Message m;
+      m.kind = MessageKind::Activate;
+      m.window = &w;
+      m.code = e.active ? 1 : 0;
+      m.time = backend_.Now();
+      if (!e.active) {
+        // Keys held while the window loses the focus are let go, so nothing stays held.
+        for (int k = 1; k < kKeyCount; ++k) {
+          if (!device_.Get(static_cast<Key>(k))) continue;
+          InputEvent up;
+          up.window = &w;
+          up.kind = (k == 1 || k == 2 || k == 4) ? InputEvent::Kind::ButtonUp : InputEvent::Kind::KeyUp;
+          up.key = static_cast<Key>(k);
+          up.pos = cursor_;
+          if (k != static_cast<int>(Key::Shift) && k != static_cast<int>(Key::Control) &&
+              k != static_cast<int>(Key::Menu))
+            FeedTo(up, w);
+        }
+      }
+      queue_.PushInput(Queued{m, Key::None});
+      return;
+    }
+    case InputEvent::Kind::Expose:
+      w.dirty_ = true;
+      return;
+    case InputEvent::Kind::MenuCommand:
+      queue_.PostCommand(w, e.id);
+      return;
+  }
+  queue_.PushInput(q);
+}
+
+}  // namespace platform::core

@@ -1,0 +1,69 @@
+// The nested pump that runs while a message box, a dialog or an open menu is up, and the stack
+// of those overlays.
+//
+// Owned by SystemImpl, on the user-interface thread. The rules it keeps:
+//  - The pump takes from the same queue as the program's own loop, in the same order. Posted,
+//    Paint and Timer messages are still dispatched to their windows; input goes to the topmost
+//    overlay instead (the owner is disabled meanwhile).
+//  - A Quit taken inside ends the overlay without a choice and is put back, so the program's own
+//    loop still sees it. An overlay whose host window dies is closed the same way.
+//  - A box or dialog closes every menu open under it.
+//  - Text input (and so an input method) is on only while the topmost overlay has an edit with
+//    the focus.
+//  - Boxes and dialogs are reported to the backend as they open and close (the transcript), and
+//    are what a scripted answer presses; menus are neither.
+// The overlays themselves (what they draw, how they take input) are the chrome's: chrome.h.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/backend.h"
+#include "core/chrome.h"
+#include "core/queue.h"
+#include "core/window_impl.h"
+
+namespace platform::core {
+
+class ModalPump {
+ public:
+  // What the nested pump needs of the System that owns it.
+  class Loop {
+   public:
+    virtual ~Loop() = default;
+    virtual void Dispatch(const Message& m) = 0;
+    // Shows what changed, then waits for an event, a post or the next due timer.
+    virtual void WaitForMore() = 0;
+  };
+
+  ModalPump(Backend& backend, MessageQueue& queue, Loop& loop)
+      : backend_(backend), queue_(queue), loop_(loop) {}
+
+  // Shows `o` over `host` and pumps until it is done; returns its result.
+  int Run(WindowImpl& host, Overlay& o);
+
+  // An overlay is up: every input message belongs to it.
+  bool Any() const { return !overlays_.empty(); }
+  // Hands an input message to the topmost overlay.
+  void Route(const Message& m);
+  // A box or dialog is topmost (what a scripted answer can press).
+  bool Answerable() const { return !overlays_.empty() && overlays_.back().overlay->Answerable(); }
+  bool Answer(std::string_view answer);
+  // The overlays open over `host`, bottom first, into its composed frame.
+  void DrawOver(const WindowImpl& host, const PixelView& frame) const;
+
+ private:
+  struct Open {
+    WindowImpl* host;
+    Overlay* overlay;
+  };
+  void UpdateTextInput();
+
+  Backend& backend_;
+  MessageQueue& queue_;
+  Loop& loop_;
+  std::vector<Open> overlays_;  // bottom first; the last one takes the input
+  bool textInput_ = false;
+};
+
+}  // namespace platform::core

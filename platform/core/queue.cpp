@@ -1,0 +1,76 @@
+#include "core/queue.h"
+
+namespace platform::core {
+
+bool MessageQueue::Post(Window& w, std::uint32_t code, std::int64_t param) {
+  if (!w.Alive()) return false;
+  {
+    // The time stamp stays 0: the clock belongs to the UI thread. Take drops messages for a
+    // window that died after this check.
+    std::lock_guard<std::mutex> hold(postedLock_);
+    Queued q;
+    q.m.kind = MessageKind::User;
+    q.m.window = &w;
+    q.m.code = code;
+    q.m.param = param;
+    posted_.push_back(q);
+  }
+  backend_.Wake();
+  return true;
+}
+
+void MessageQueue::PostCommand(Window& w, std::uint32_t id) {
+  Queued q;
+  q.m.kind = MessageKind::Command;
+  q.m.window = &w;
+  q.m.code = id;
+  q.m.time = backend_.Now();
+  std::lock_guard<std::mutex> hold(postedLock_);
+  posted_.push_back(q);
+}
+
+bool MessageQueue::Take(Message& out, bool remove) {
+  {
+    std::lock_guard<std::mutex> hold(postedLock_);
+    while (!posted_.empty() && !posted_.front().m.window->Alive()) posted_.pop_front();
+    if (!posted_.empty()) {
+      out = posted_.front().m;
+      if (remove) posted_.pop_front();
+      return true;
+    }
+  }
+  while (!input_.empty() && !input_.front().m.window->Alive()) input_.pop_front();
+  if (!input_.empty()) {
+    const Queued q = input_.front();
+    out = q.m;
+    if (remove) {
+      input_.pop_front();
+      // Held state follows the messages taken, as GetKeyState does.
+      if (q.m.kind == MessageKind::KeyDown || q.m.kind == MessageKind::ButtonDown)
+        taken_.Set(q.specific, true);
+      if (q.m.kind == MessageKind::KeyUp || q.m.kind == MessageKind::ButtonUp)
+        taken_.Set(q.specific, false);
+    }
+    return true;
+  }
+  if (quit_) {
+    out = Message{};
+    out.kind = MessageKind::Quit;
+    out.code = static_cast<std::uint32_t>(*quit_);
+    out.time = backend_.Now();
+    if (remove) quit_.reset();
+    return true;
+  }
+  for (auto& w : windows_) {
+    if (w->Invalid()) {
+      out = Message{};
+      out.kind = MessageKind::Paint;
+      out.window = w.get();
+      out.time = backend_.Now();
+      return true;  // never stored: it comes again until the window is validated
+    }
+  }
+  return timers_.TakeDue(out, remove, backend_.Now());
+}
+
+}  // namespace platform::core

@@ -1,0 +1,112 @@
+#include "core/window_impl.h"
+
+#include <algorithm>
+
+#include "core/chrome.h"
+#include "platform/canvas.h"
+
+namespace platform::core {
+
+WindowImpl::WindowImpl(WindowOwner& owner, Backend& backend, WindowSpec spec)
+    : spec_(std::move(spec)), bar_(spec_.menu.empty() ? 0 : kBarHeight), owner_(owner),
+      backend_(backend), canvas_(spec_.canvas.width, spec_.canvas.height, PixelFormat::Bgrx32),
+      frame_(spec_.canvas.width, spec_.canvas.height + bar_, PixelFormat::Bgrx32) {
+  Fill(canvas_.View(), spec_.background);
+}
+
+void WindowImpl::Invalidate(std::optional<Rect> r, bool erase) {
+  if (!alive_) return;
+  Rect whole{0, 0, spec_.canvas.width, spec_.canvas.height};
+  Rect c = r.value_or(whole);
+  c.left = std::max(c.left, 0);
+  c.top = std::max(c.top, 0);
+  c.right = std::min(c.right, whole.right);
+  c.bottom = std::min(c.bottom, whole.bottom);
+  if (c.Empty()) return;
+  if (!invalid_) {
+    invalidRect_ = c;
+  } else {
+    invalidRect_ = Rect{std::min(invalidRect_.left, c.left), std::min(invalidRect_.top, c.top),
+                        std::max(invalidRect_.right, c.right), std::max(invalidRect_.bottom, c.bottom)};
+  }
+  invalid_ = true;
+  erase_ = erase_ || erase;
+}
+
+PaintInfo WindowImpl::BeginPaint() {
+  PaintInfo info;
+  if (!invalid_) return info;
+  info.invalid = invalidRect_;
+  info.erased = erase_;
+  if (erase_) FillRect(canvas_.View(), invalidRect_, spec_.background);
+  invalid_ = false;
+  erase_ = false;
+  dirty_ = true;
+  return info;
+}
+
+void WindowImpl::Update() {
+  if (!alive_) return;
+  if (invalid_) owner_.SendPaint(*this);
+  Present();  // the paint may have destroyed the window: Present looks again
+}
+
+void WindowImpl::Present() {
+  if (!alive_) return;
+  backend_.Present(*this);
+  dirty_ = false;
+}
+
+void WindowImpl::Flip() {
+  if (!alive_) return;
+  Present();
+  // Pace to 60 frames a second: frame n is due at base + n * 1000 / 60 (16 or 17 ms apart); a
+  // flip that comes late starts the spacing afresh instead of rushing to catch up.
+  const std::uint32_t now = backend_.Now();
+  if (flipped_) {
+    const std::uint32_t target =
+        flipBase_ + static_cast<std::uint32_t>((flipFrame_ + 1) * 1000 / 60);
+    const std::int32_t wait = static_cast<std::int32_t>(target - now);
+    if (wait > 0) {
+      backend_.Sleep(static_cast<std::uint32_t>(wait));
+      if (++flipFrame_ == 60) {
+        flipBase_ += 1000;
+        flipFrame_ = 0;
+      }
+      return;
+    }
+  }
+  flipped_ = true;
+  flipBase_ = now;
+  flipFrame_ = 0;
+}
+
+void WindowImpl::SetTitle(std::string_view utf8) {
+  spec_.title = std::string(utf8);
+  if (alive_) backend_.TitleChanged(*this);
+}
+
+void WindowImpl::SetFullScreen(bool on) {
+  if (!alive_ || on == fullScreen_) return;
+  fullScreen_ = on;
+  backend_.SetFullScreen(*this, on);
+  dirty_ = true;
+}
+
+void WindowImpl::SetCursorImage(const PixelBuffer& image, Point hotspot, Rgb key) {
+  if (alive_) backend_.SetCursorImage(*this, image, hotspot, key);
+}
+
+const PixelBuffer& WindowImpl::IconImage() const {
+  return spec_.icon.Empty() ? DefaultIcon() : spec_.icon;
+}
+
+PixelView WindowImpl::ComposedFrame() {
+  PixelView f = frame_.View();
+  if (bar_ > 0) DrawMenuBar(f, spec_.menu, barHighlight_);
+  Blit(f, Point{0, bar_}, canvas_.View(), Point{0, 0}, spec_.canvas);
+  owner_.DrawOverlays(*this, f);
+  return f;
+}
+
+}  // namespace platform::core

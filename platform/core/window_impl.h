@@ -1,0 +1,103 @@
+// The layer's window: the persistent canvas, its invalid region, the composed frame a backend
+// shows (menu bar, canvas, open chrome), flip pacing, title, full screen and cursor image.
+//
+// Every window belongs to the System that made it (SystemImpl keeps it in its window list until
+// the System ends, also after Destroy, so a pointer to it never dangles) and is used on the
+// user-interface thread only; `alive_` alone is also read by System::Post on other threads.
+// A dead window does nothing: no Paint, no timers, no presenting, and the queue drops its
+// messages.
+//
+// What the window cannot do alone (dispatching Paint, destroying itself, drawing the boxes and
+// menus open over it) it asks of its WindowOwner, which SystemImpl implements.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/backend.h"
+#include "platform/system.h"
+
+namespace platform::core {
+
+class WindowImpl;
+
+// What a window needs of the System that made it.
+class WindowOwner {
+ public:
+  virtual ~WindowOwner() = default;
+  virtual System& AsSystem() = 0;
+  // Window::Update on an invalid window: a Paint dispatched at once, not queued.
+  virtual void SendPaint(WindowImpl& w) = 0;
+  // Window::Destroy: the Destroy message, then the window is dead.
+  virtual void DestroyWindow(WindowImpl& w) = 0;
+  // Draws the boxes, dialogs and popups open over `w` into its composed frame.
+  virtual void DrawOverlays(const WindowImpl& w, const PixelView& frame) = 0;
+};
+
+class WindowImpl final : public Window, public HostWindow {
+ public:
+  WindowImpl(WindowOwner& owner, Backend& backend, WindowSpec spec);
+
+  // Window
+  PixelView Canvas() override {
+    if (alive_) dirty_ = true;
+    return canvas_.View();
+  }
+  Size CanvasSize() const override { return spec_.canvas; }
+  void Invalidate(std::optional<Rect> r, bool erase) override;
+  PaintInfo BeginPaint() override;
+  bool Invalid() const override { return alive_ && invalid_; }
+  void Update() override;
+  void Flip() override;
+  void SetTitle(std::string_view utf8) override;
+  void SetFullScreen(bool on) override;
+  bool FullScreen() const override { return fullScreen_; }
+  void SetCursorImage(const PixelBuffer& image, Point hotspot, Rgb key) override;
+  void Destroy() override { owner_.DestroyWindow(*this); }
+  bool Alive() const override { return alive_; }
+  System& Owner() override { return owner_.AsSystem(); }
+
+  // HostWindow
+  PixelView CanvasView() override { return canvas_.View(); }
+  PixelView ComposedFrame() override;
+  Size FrameSize() const override { return Size{spec_.canvas.width, spec_.canvas.height + bar_}; }
+  int BarHeight() const override { return bar_; }
+  const std::string& TitleText() const override { return spec_.title; }
+  const PixelBuffer& IconImage() const override;
+  bool IsAlive() const override { return alive_; }
+
+  // Hands the composed frame to the backend now; the window is no longer dirty.
+  void Present();
+
+  WindowSpec spec_;
+  int bar_;                        // the menu bar's height, 0 without a menu
+  std::atomic<bool> alive_{true};  // cleared by SystemImpl::DestroyWindow
+  // Something was drawn (or chrome over it changed) since the window was last shown: the next
+  // wait, sleep, box or dialog shows it.
+  bool dirty_ = true;
+  int barHighlight_ = -1;      // the bar's popup drawn highlighted while a menu is tracked
+  bool internalHost_ = false;  // made by the layer to hold an ownerless box
+
+ private:
+  WindowOwner& owner_;
+  Backend& backend_;
+  PixelBuffer canvas_;
+  PixelBuffer frame_;
+  bool invalid_ = false;
+  bool erase_ = false;
+  Rect invalidRect_;
+  bool fullScreen_ = false;
+  bool flipped_ = false;
+  std::uint32_t flipBase_ = 0;
+  long flipFrame_ = 0;
+};
+
+// Every window a System made, in the order made; dead ones stay until the System ends.
+using WindowList = std::vector<std::unique_ptr<WindowImpl>>;
+
+}  // namespace platform::core
