@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,15 +103,23 @@ TEST_F(StopSaves, EverySaveAnsweredThroughAStopSignalIsInTheFiles) {
   for (int g = 1; g <= 4; ++g) EXPECT_EQ(c.Count(static_cast<wire::GameId>(g)), static_cast<std::int32_t>(in_files[g].size()));
 }
 
-TEST_F(StopSaves, AStopWithEveryDescriptorTakenStillWritesEveryFile) {
-  Start({ServerProcess::Input::Null, 256});
+// A save of a server whose clients have taken every descriptor: by Enter (the server goes on
+// serving, and its accept loop waits for a free descriptor) and by a stop signal.
+enum class SaveBy { Enter, Signal };
+
+class DescriptorLimit : public ServerTest, public ::testing::WithParamInterface<SaveBy> {};
+
+TEST_P(DescriptorLimit, ASaveWithEveryDescriptorTakenStillWritesEveryFile) {
+  const bool enter = GetParam() == SaveBy::Enter;
+  Start({enter ? ServerProcess::Input::Terminal : ServerProcess::Input::Null, 256});
   // Let the start-up threads that end by themselves go first: under the sanitizers a thread's
-  // end needs a descriptor of its own.
+  // end needs a descriptor of its own. Left: the accept loop, the signal thread, the console's
+  // writer, the key reader with a terminal, and ThreadSanitizer's own thread.
+  std::size_t threads = enter ? 4 : 3;
 #if defined(__SANITIZE_THREAD__)
-  ASSERT_TRUE(server_->WaitThreads(4)) << server_->Output();
-#else
-  ASSERT_TRUE(server_->WaitThreads(3)) << server_->Output();
+  ++threads;
 #endif
+  ASSERT_TRUE(server_->WaitThreads(threads)) << server_->Output();
   std::vector<Client> clients;
   for (int i = 0; i < 200; ++i) {
     clients.emplace_back();
@@ -119,16 +128,29 @@ TEST_F(StopSaves, AStopWithEveryDescriptorTakenStillWritesEveryFile) {
   // 200 more: the server runs out of descriptors and leaves the rest waiting.
   for (int i = 0; i < 200; ++i) clients.emplace_back();
   ASSERT_TRUE(server_->WaitFor("accept error\n"));
-  server_->Signal(SIGTERM);
-  ExpectExitedWith(server_->WaitExit(), 0);
+  if (enter) {
+    // Several saves, each while the accept loop waits for a descriptor to come free.
+    for (std::size_t n = 1; n <= 5; ++n) {
+      server_->Type("\r");
+      ASSERT_TRUE(server_->WaitFor(kSaved, n)) << server_->Output();
+    }
+  } else {
+    server_->Signal(SIGTERM);
+    ExpectExitedWith(server_->WaitExit(), 0);
+    EXPECT_EQ(server_->Count(kSaved), 1u);
+  }
   EXPECT_EQ(server_->Count("を保存できませんでした"), 0u) << server_->Output();
-  EXPECT_EQ(server_->Count(kSaved), 1u);
   for (int g = 0; g < 8; ++g) {
     const auto names = NamesInFile(folder_.Read("data" + std::to_string(g) + ".txt"));
     EXPECT_EQ(names.size(), 25u) << g;
     for (int i = g; i < 200; i += 8) EXPECT_EQ(names.count("fd" + std::to_string(i)), 1u) << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, DescriptorLimit, ::testing::Values(SaveBy::Enter, SaveBy::Signal),
+                         [](const ::testing::TestParamInfo<SaveBy>& info) {
+                           return std::string(info.param == SaveBy::Enter ? "Enter" : "StopSignal");
+                         });
 
 // A file system of its own for the test's folder, small enough to fill: a tmpfs in a mount
 // namespace of the test process, which the server started afterwards shares.

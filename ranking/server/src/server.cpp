@@ -83,11 +83,27 @@ void SpareDescriptors::Release() {
 
 namespace {
 
+void SetWritingFiles(ServerState& state, bool writing) {
+  {
+    std::lock_guard guard(state.accept_lock);
+    state.writing_files = writing;
+  }
+  if (!writing) state.accept_cv.notify_all();
+}
+
+// The server goes on serving while an Enter's save writes; only an accept loop that has run out
+// of descriptors holds back, so that it does not take the spares the files need.
 void SaveOnEnter(ServerState& state) {
   std::lock_guard one_save(state.save_lock);
   SaveSteps steps;
-  steps.before_write = [&] { state.spare.Release(); };
-  steps.after_write = [&] { state.spare.Take(); };
+  steps.before_write = [&] {
+    SetWritingFiles(state, true);
+    state.spare.Release();
+  };
+  steps.after_write = [&] {
+    state.spare.Take();
+    SetWritingFiles(state, false);
+  };
   SaveAllTables(state.store, state.data_dir, state.console, steps);
 }
 
@@ -198,6 +214,12 @@ void WaitWhileStopped(ServerState& state) {
   state.accept_cv.wait(lock, [&] { return state.accepting.load(); });
 }
 
+// For an accept loop out of descriptors: waits while a save writes with the spares let go.
+void WaitWhileWritingFiles(ServerState& state) {
+  std::unique_lock lock(state.accept_lock);
+  state.accept_cv.wait(lock, [&] { return !state.writing_files; });
+}
+
 [[noreturn]] void AcceptLoop(ServerState& state) {
   // Connections wait in the backlog until the data files are read: a crowd of clients could
   // otherwise take the descriptors the load needs, and a file that fails to open would load
@@ -222,6 +244,7 @@ void WaitWhileStopped(ServerState& state) {
       if (!starved) state.console.Text("accept error\n");
       starved = true;
       state.connections.WaitForEnd(ends_seen, std::chrono::milliseconds(100));
+      WaitWhileWritingFiles(state);
       continue;
     }
     starved = false;

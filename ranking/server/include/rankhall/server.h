@@ -49,6 +49,9 @@ struct ServerState {
   // Saves run one at a time (Enter and a stop may ask at once), each with the spare descriptors.
   std::mutex save_lock;
   SpareDescriptors spare;
+  // While an Enter's save writes with the spares let go: an accept loop out of descriptors waits
+  // (on accept_cv) instead of taking them. Guarded by accept_lock.
+  bool writing_files = false;
 };
 
 // Runs the server on port 7654. Returns only when start-up fails: -1 (socket layer), -2 (socket),
