@@ -78,7 +78,9 @@ TEST_F(StopSaves, EverySaveAnsweredThroughAStopSignalIsInTheFiles) {
       }
     });
   }
-  while (saves < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Bounded, so that a server that stopped answering fails the test below instead of hanging it.
+  for (const auto until = Clock::now() + std::chrono::seconds(20); saves < 2000 && Clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   server_->Signal(SIGTERM);
   ExpectExitedWith(server_->WaitExit(), 0);
   for (auto& c : clients) c.join();
