@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -505,12 +507,14 @@ std::unique_ptr<HeadlessBackend> MakeFromEnvironment(std::string program, std::s
   const char* out = std::getenv("ARCADE_OUT");
   c.outDir = out && *out ? out : ".";
   if (script && *script) {
-    auto bytes = ReadFile(script);
-    if (!bytes) {
+    // The script is the tester's own input and may come down a pipe (a shell's <(...)), so it
+    // is read as a stream, not through ReadFile's regular-files-only rule.
+    std::ifstream in(script, std::ios::binary);
+    if (in) c.script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
       if (error) *error = std::string("cannot read the script ") + script;
       return nullptr;
     }
-    c.script.assign(bytes->begin(), bytes->end());
   }
   return Make(std::move(c), error);
 }
