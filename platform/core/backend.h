@@ -26,8 +26,11 @@ class HostWindow {
   virtual PixelView CanvasView() = 0;
   // Menu bar, canvas and every open popup, box and dialog, composed now.
   virtual PixelView ComposedFrame() = 0;
-  virtual Size FrameSize() const = 0;  // canvas width x (bar + canvas height)
+  virtual Size FrameSize() const = 0;  // client width x (bar + client height)
   virtual int BarHeight() const = 0;   // the canvas starts this far below the frame's top
+  virtual Size ClientSize() const = 0; // below the bar; the canvas size unless resized
+  virtual bool Resizable() const = 0;
+  virtual Size MinimumClient() const = 0;  // a resize never makes the client smaller
   virtual const std::string& TitleText() const = 0;
   virtual const PixelBuffer& IconImage() const = 0;
   virtual bool IsAlive() const = 0;
@@ -45,6 +48,9 @@ struct InputEvent {
     Activate,     // active
     Expose,       // the window needs showing again (no repaint)
     MenuCommand,  // id, as if chosen from the menu
+    Resize,       // size: the new client area (the window less its menu bar)
+    Composition,  // text: what the input method is composing (empty: nothing); caret in it, in
+                  // characters
   };
   Kind kind = Kind::MouseMove;
   HostWindow* window = nullptr;  // null: the program's first window
@@ -54,6 +60,8 @@ struct InputEvent {
   bool active = true;
   std::uint32_t id = 0;
   std::string text;
+  Size size;
+  int caret = 0;
 };
 
 // What a modal box or dialog shows, for the transcript.
@@ -97,10 +105,18 @@ class Backend {
   virtual void Present(HostWindow& w) = 0;
   virtual void TitleChanged(HostWindow& w) = 0;
   virtual void SetFullScreen(HostWindow& w, bool on) = 0;
+  // The window's frame changed size: its menu bar came or went, or its client was resized.
+  virtual void FrameChanged(HostWindow& w) = 0;
+  // The program's cursor for `w` (empty: the arrow), shown where CursorShape says.
   virtual void SetCursorImage(HostWindow& w, const PixelBuffer& image, Point hotspot, Rgb key) = 0;
+  // The pointer over `w` moved between the client area (`program`: the program's cursor) and
+  // the chrome or the bar (the arrow).
+  virtual void CursorShape(HostWindow& w, bool program) = 0;
   // The cursor in canvas coordinates when the backend knows it outside the window too.
   virtual std::optional<Point> GlobalCursor(HostWindow& w) = 0;
-  virtual void TextInput(bool on) = 0;
+  // Typed text reaches the program all the time; while an edit has the focus the input method
+  // composes at `area` (canvas coordinates of `w`), and nowhere when none has it.
+  virtual void EditArea(HostWindow* w, std::optional<Rect> area) = 0;
 
   virtual void ModalShown(const ModalRecord& r) = 0;
   virtual void ModalClosed(const ModalRecord& r, int result) = 0;

@@ -8,7 +8,7 @@
 //   queue.h        the queue and the order messages are taken in
 //   input.h        the one input path and the device's held state
 //   modal.h        the nested pump of boxes, dialogs and menus
-//   system_keys.h  the menu bar under the mouse and the keys pressed with Alt
+//   system_keys.h  accelerators, the menu bar under the mouse and the system keys' defaults
 // What is left here is the System's own: making and destroying windows, the waits (Peek, Get,
 // WaitMessage), dispatching to a window procedure, and choosing the window a box is shown in.
 #include <algorithm>
@@ -33,6 +33,8 @@ bool IsInput(MessageKind k) {
   switch (k) {
     case MessageKind::KeyDown:
     case MessageKind::KeyUp:
+    case MessageKind::SysKeyDown:
+    case MessageKind::SysKeyUp:
     case MessageKind::Char:
     case MessageKind::MouseMove:
     case MessageKind::ButtonDown:
@@ -145,7 +147,7 @@ class SystemImpl final : public System,
                  BoxIcon icon) override {
     WindowImpl* host = HostFor(owner, Size{320, 160});
     if (!host) return 0;
-    auto box = MakeMessageBoxOverlay(text, caption, buttons, icon, host->spec_.canvas);
+    auto box = MakeMessageBoxOverlay(text, caption, buttons, icon, host->ClientSize());
     const int r = modal_.Run(*host, *box);
     ReleaseHost(host);
     return r;
@@ -154,7 +156,7 @@ class SystemImpl final : public System,
     const Size want{t.size.width * 3 / 2 + 8, t.size.height * 13 / 8 + 30};
     WindowImpl* host = HostFor(owner, want);
     if (!host) return -1;
-    auto dialog = MakeDialogOverlay(owner, t, std::move(proc), host->spec_.canvas, DefaultIcon());
+    auto dialog = MakeDialogOverlay(owner, t, std::move(proc), host->ClientSize(), DefaultIcon());
     dialog->Start();
     const int r = dialog->Done() ? dialog->Result() : modal_.Run(*host, *dialog);
     ReleaseHost(host);
@@ -178,7 +180,13 @@ class SystemImpl final : public System,
   std::string_view BackendName() const override { return backend_->Name(); }
 
   // ---- EventSink: the one input path
-  void Feed(const InputEvent& e) override { input_.Feed(e); }
+  void Feed(const InputEvent& e) override {
+    if (e.kind == InputEvent::Kind::Composition) {
+      modal_.Compose(e.text, e.caret);  // shown in the focused edit; never a message
+      return;
+    }
+    input_.Feed(e);
+  }
   bool ModalOpen() const override { return modal_.Answerable(); }
   bool AnswerModal(std::string_view answer) override { return modal_.Answer(answer); }
   std::vector<HostWindow*> Windows() override {
@@ -211,8 +219,13 @@ class SystemImpl final : public System,
   void DrawOverlays(const WindowImpl& w, const PixelView& frame) override {
     modal_.DrawOver(w, frame);
   }
+  void MenuChanged(WindowImpl& w) override { modal_.CloseMenus(w); }
 
   // ---- ModalPump::Loop (also the program's own Get)
+  void DispatchToWindow(const Message& m) override {
+    auto& w = *static_cast<WindowImpl*>(m.window);
+    if (w.alive_) ToProgram(w, m);
+  }
   void WaitForMore() override {
     PresentDirty();
     backend_->Pump(timers_.UntilNext(backend_->Now()));
@@ -222,8 +235,22 @@ class SystemImpl final : public System,
 
  private:
   void PresentDirty() {
+    UpdateCursor();
     for (auto& w : windows_)
       if (w->alive_ && w->dirty_) w->Present();
+  }
+  // The program's cursor over the client area, the arrow over the bar and the chrome; brought up
+  // to date whenever the thread is about to wait, as the pointer or the chrome under it moved.
+  void UpdateCursor() {
+    WindowImpl* w = input_.CursorWindow();
+    if (!w || !w->alive_) return;
+    const Point p = input_.Cursor(*w);
+    const Size client = w->ClientSize();
+    const bool program = p.x >= 0 && p.y >= 0 && p.x < client.width && p.y < client.height &&
+                         !modal_.ChromeAt(*w, p);
+    if (program == w->cursorProgram_) return;
+    w->cursorProgram_ = program;
+    backend_->CursorShape(*w, program);
   }
   bool CallProc(WindowImpl& w, const Message& m) {
     return w.spec_.proc ? w.spec_.proc(w, m) : false;
@@ -231,6 +258,12 @@ class SystemImpl final : public System,
   void DefaultHandling(WindowImpl& w, const Message& m) {
     if (m.kind == MessageKind::Close) w.Destroy();
     if (m.kind == MessageKind::Paint) w.BeginPaint();
+    if ((m.kind == MessageKind::SysKeyDown || m.kind == MessageKind::SysKeyUp) &&
+        systemKeys_.Default(w, m)) {
+      Message c = m;
+      c.kind = MessageKind::Close;
+      ToProgram(w, c);
+    }
   }
   void ToProgram(WindowImpl& w, const Message& m) {
     if (!CallProc(w, m)) DefaultHandling(w, m);
@@ -291,12 +324,16 @@ void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
     modal_.Route(m);
     return;
   }
-  switch (systemKeys_.Take(w, m)) {
+  std::uint32_t command = 0;
+  switch (systemKeys_.Take(w, m, &command)) {
     case SystemKeys::Route::Taken:
       return;
-    case SystemKeys::Route::Close: {
+    case SystemKeys::Route::Command: {
+      // An accelerator: its command is sent at once, in place of the key or character.
       Message c = m;
-      c.kind = MessageKind::Close;
+      c.kind = MessageKind::Command;
+      c.code = command;
+      c.param = 0;
       ToProgram(w, c);
       return;
     }
