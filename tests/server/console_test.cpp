@@ -81,24 +81,36 @@ TEST_F(StuckPipe, LinesPastTheBufferAreDroppedAndCountedOnceTheConsoleReadsAgain
   for (const auto& l : lines) console->Line(l);
   EXPECT_FALSE(console->Flush(std::chrono::milliseconds(50)));
 
-  // The console reads again: what was kept, in order, then the count of the rest.
-  const std::string got = ReadUntil("行捨てました。\n");
-  ASSERT_EQ(got.substr(0, filled.size()), filled);
-  std::size_t at = filled.size();
-  int kept = 0;
-  while (kept < kLines && got.compare(at, lines[kept].size() + 1, lines[kept] + "\n") == 0) {
-    at += lines[kept].size() + 1;
-    ++kept;
-  }
-  EXPECT_GT(kept, 0);
-  EXPECT_LT(kept, kLines);
-  EXPECT_EQ(got.substr(at), rankhall::DroppedLinesText(kLines - kept));
-  EXPECT_EQ(rankhall::DroppedLinesText(3), "コンソールの出力が滞ったため、ログを 3 行捨てました。\n");
-
-  // Lines after that go out again.
+  // The console reads again: the lines kept, in order, and in each gap one line with the number
+  // of lines missing there. Then lines go out again.
+  std::string got = ReadUntil("行捨てました。\n");
   console->Line("after");
   EXPECT_TRUE(console->Flush(std::chrono::seconds(10)));
-  EXPECT_EQ(ReadUntil("after\n"), "after\n");
+  got += ReadUntil("after\n");
+  ASSERT_EQ(got.substr(0, filled.size()), filled);
+  EXPECT_EQ(rankhall::DroppedLinesText(3), "コンソールの出力が滞ったため、ログを 3 行捨てました。\n");
+  const std::string notice = rankhall::DroppedLinesText(0);
+  const std::string notice_head = notice.substr(0, notice.find('0'));
+  std::istringstream rest(got.substr(filled.size()));
+  int next = 0, kept = 0, notices = 0;
+  std::string line;
+  while (std::getline(rest, line) && line != "after") {
+    if (line.rfind(notice_head, 0) == 0) {
+      const int missing = std::stoi(line.substr(notice_head.size()));
+      EXPECT_EQ(line + "\n", rankhall::DroppedLinesText(static_cast<std::uint64_t>(missing)));
+      EXPECT_GT(missing, 0);
+      next += missing;
+      ++notices;
+    } else {
+      EXPECT_EQ(line, lines.at(static_cast<std::size_t>(next))) << "a line out of order or uncounted";
+      ++next;
+      ++kept;
+    }
+  }
+  EXPECT_EQ(line, "after");
+  EXPECT_EQ(next, kLines);  // every line either shown or counted
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(notices, 0);
   console.reset();
 }
 

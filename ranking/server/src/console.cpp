@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <iconv.h>
 #include <mutex>
@@ -22,8 +21,8 @@ struct Console::Shared {
   const std::size_t capacity;
   // Every thread that prints takes it for a copy of one line: a lock that spins before it sleeps.
   ShortMutex lock;
-  std::condition_variable_any wake;     // the writer waits here for lines
-  std::condition_variable_any written;  // Flush waits here for the writer
+  ShortCondition wake;     // the writer waits here for lines
+  ShortCondition written;  // Flush waits here for the writer
   std::string pending;              // lines the writer has not taken yet, at most `capacity` bytes
   std::uint64_t dropped = 0;        // lines refused since the writer last took `pending`
   std::uint64_t taken = 0;          // bytes ever put into `pending`
@@ -74,11 +73,11 @@ void WriterThread(const std::shared_ptr<Console::Shared>& shared) {
   for (;;) {
     std::uint64_t dropped = 0;
     {
-      std::unique_lock lock(s.lock);
+      std::lock_guard lock(s.lock);
       while (s.pending.empty() && s.dropped == 0) {
         if (s.stop) return;
         s.writer_waiting = true;
-        s.wake.wait(lock);
+        s.wake.Wait(s.lock);
       }
       s.writer_waiting = false;
       s.writing = true;
@@ -97,7 +96,7 @@ void WriterThread(const std::shared_ptr<Console::Shared>& shared) {
       s.done += bytes;
       s.writing = false;
     }
-    s.written.notify_all();
+    s.written.NotifyAll();
     // Let the lines of a busy server gather: at most one write a millisecond, and no thread that
     // prints ever has to wake the writer while it is busy.
     std::this_thread::sleep_for(kGather);
@@ -133,7 +132,7 @@ Console::~Console() {
     std::lock_guard lock(shared_->lock);
     shared_->stop = true;
   }
-  shared_->wake.notify_one();
+  shared_->wake.NotifyOne();
 }
 
 void Console::Put(std::string_view text, bool line_end) {
@@ -162,7 +161,7 @@ void Console::Put(std::string_view text, bool line_end) {
     wake = s.writer_waiting;
     s.writer_waiting = false;
   }
-  if (wake) s.wake.notify_one();
+  if (wake) s.wake.NotifyOne();
 }
 
 void Console::Text(std::string_view text) { Put(text, false); }
@@ -172,9 +171,9 @@ void Console::Line(std::string_view text) { Put(text, true); }
 bool Console::Flush(std::chrono::milliseconds limit) {
   Shared& s = *shared_;
   if (!s.has_writer) return true;
-  std::unique_lock lock(s.lock);
+  std::lock_guard lock(s.lock);
   const std::uint64_t target = s.taken;
-  return s.written.wait_for(lock, limit, [&] { return s.done >= target && s.dropped == 0 && !s.writing; });
+  return s.written.WaitFor(s.lock, limit, [&] { return s.done >= target && s.dropped == 0 && !s.writing; });
 }
 
 namespace {
