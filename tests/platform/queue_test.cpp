@@ -138,6 +138,24 @@ TEST(Timer, CoalescesAndStepsOnByWholePeriods) {
   run.system->KillTimer(*w, 99);  // unknown: harmless
 }
 
+TEST(Timer, APeriodBeyondHalfTheClockIsClampedNotDueAtOnce) {
+  // 2^32 - 1 and 2^31 + 1 would compare as "long past" on the wrapping clock; both wait the
+  // longest period the layer keeps, 2^31 - 1 ms.
+  for (const std::uint32_t period : {0xFFFFFFFFu, 0x80000001u}) {
+    HeadlessRun run("limit 3000000000\n");
+    Window* w = run.MakeWindow();
+    run.Drain();
+    const std::uint32_t start = run.system->Milliseconds();
+    run.system->SetTimer(*w, 1, period);
+    run.system->Sleep(1000);
+    Message m;
+    EXPECT_FALSE(run.system->Peek(m, true)) << period;
+    ASSERT_TRUE(run.system->Get(m));
+    EXPECT_EQ(m.kind, MessageKind::Timer);
+    EXPECT_EQ(m.time - start, 0x7FFFFFFFu) << period;
+  }
+}
+
 TEST(Timer, RunsAcrossTheClockWrap) {
   HeadlessRun run("clock 4294967200\n");
   EXPECT_EQ(run.system->Milliseconds(), 4294967200u);

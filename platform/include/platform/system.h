@@ -172,8 +172,9 @@ class System {
   // Posts Command(id) as if a menu item was chosen (this thread only).
   virtual void PostCommand(Window& w, std::uint32_t id) = 0;
 
-  // ---- timers: Timer messages every `periodMs` (>= 1) until killed; setting an id again
-  // restarts it with the new period. Killing an unknown timer is harmless.
+  // ---- timers: Timer messages every `periodMs` until killed; setting an id again restarts it
+  // with the new period. A period of 0 is taken as 1 ms, one above 2^31 - 1 ms (about 24.8 days)
+  // as 2^31 - 1, as the Windows platform clamps it. Killing an unknown timer is harmless.
   virtual void SetTimer(Window& w, std::uint32_t id, std::uint32_t periodMs) = 0;
   virtual void KillTimer(Window& w, std::uint32_t id) = 0;
 
