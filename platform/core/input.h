@@ -6,7 +6,8 @@
 //  - An event without a window goes to the program's first live window (a window the layer made
 //    to hold an ownerless box only when there is no other).
 //  - Key messages carry the either-side key (Shift, not LShift; Return also for the keypad's
-//    Enter), as the Windows platform's messages do; the held state keeps the specific key.
+//    Enter), as the Windows platform's messages do; the held state keeps the specific key
+//    (MainEnter and KeypadEnter apart).
 //  - Typed text becomes one Char message per character, with param 1 when Alt is held.
 //  - A window that loses the focus lets go of every key and button still held, so nothing stays
 //    held while another program has the keyboard.
@@ -33,6 +34,7 @@ class Input {
 
   // Held now, as the device has reported it so far.
   bool KeyDownNow(Key k) const { return device_.Get(k); }
+  const KeySet& HeldNow() const { return device_.All(); }
   // The last cursor position fed over `w`; the origin when the cursor was last over another.
   Point Cursor(const WindowImpl& w) const { return &w == cursorWindow_ ? cursor_ : Point{}; }
 

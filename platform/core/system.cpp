@@ -130,9 +130,12 @@ class SystemImpl final : public System,
   // ---- input
   bool KeyDown(Key k) const override { return queue_.KeyDownAsTaken(k); }
   bool KeyDownNow(Key k) override {
-    backend_->Pump(0);
-    backend_->EmptyPoll();
+    TakeInDevice();
     return input_.KeyDownNow(k);
+  }
+  KeySet KeySnapshot() override {
+    TakeInDevice();
+    return input_.HeldNow();
   }
   Point CursorPos(const Window& w) override {
     auto& wi = const_cast<WindowImpl&>(static_cast<const WindowImpl&>(w));
@@ -221,6 +224,12 @@ class SystemImpl final : public System,
   Backend& backend() { return *backend_; }
 
  private:
+  // A look at the device: what the backend has waiting is fed in (the headless clock moves on
+  // by the one millisecond of a look).
+  void TakeInDevice() {
+    backend_->Pump(0);
+    backend_->EmptyPoll();
+  }
   void PresentDirty() {
     for (auto& w : windows_)
       if (w->alive_ && w->dirty_) w->Present();

@@ -182,7 +182,11 @@ class System {
   // Held state as of the last input message taken from the queue (GetKeyState).
   virtual bool KeyDown(Key k) const = 0;
   // Held state now: first takes in whatever the backend has waiting (GetAsyncKeyState).
+  // Key::Return is either Enter; MainEnter and KeypadEnter tell them apart.
   virtual bool KeyDownNow(Key k) = 0;
+  // Every key and button held now, in one look (what KeyDownNow would say of each): a scan of
+  // the keyboard costs one call, and one headless millisecond, not one per key.
+  virtual KeySet KeySnapshot() = 0;
   // The cursor in `w`'s canvas coordinates, also when it is outside the window.
   virtual Point CursorPos(const Window& w) = 0;
 
