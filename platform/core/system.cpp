@@ -122,7 +122,7 @@ class SystemImpl final : public System,
 
   // ---- timers
   void SetTimer(Window& w, std::uint32_t id, std::uint32_t periodMs) override {
-    if (!w.Alive()) return;
+    if (!w.Alive() || static_cast<WindowImpl&>(w).going_) return;
     timers_.Set(w, id, periodMs, backend_->Now());
   }
   void KillTimer(Window& w, std::uint32_t id) override { timers_.Kill(w, id); }
@@ -200,14 +200,18 @@ class SystemImpl final : public System,
     Dispatch(m);
   }
   void DestroyWindow(WindowImpl& w) override {
-    if (!w.alive_) return;
+    if (!w.alive_ || w.going_) return;
+    // Going before its procedure hears of it, and its timers stopped first: a Destroy from the
+    // Destroy handler itself, or from a timer that a box opened in that handler would run, finds
+    // the window going and does nothing (it used to recurse until the stack ran out).
+    w.going_ = true;
+    timers_.KillAll(w);
     Message m;
     m.kind = MessageKind::Destroy;
     m.window = &w;
     m.time = backend_->Now();
     CallProc(w, m);
     w.alive_ = false;
-    timers_.KillAll(w);
     input_.WindowGone(w);
     backend_->CloseWindow(w);
   }

@@ -77,6 +77,9 @@ class WindowImpl final : public Window, public HostWindow {
   WindowSpec spec_;
   int bar_;                        // the menu bar's height, 0 without a menu
   std::atomic<bool> alive_{true};  // cleared by SystemImpl::DestroyWindow
+  // Destroy has begun: the window still lives through its Destroy handler, but takes no new
+  // timer and cannot be destroyed a second time.
+  bool going_ = false;
   // Something was drawn (or chrome over it changed) since the window was last shown: the next
   // wait, sleep, box or dialog shows it.
   bool dirty_ = true;

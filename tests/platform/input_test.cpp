@@ -9,6 +9,13 @@ namespace {
 using namespace platform;
 using platform::testing_support::HeadlessRun;
 
+// A script pressing and holding each of `keys` at 10 ms.
+std::string HoldAt10(const std::vector<std::string>& keys) {
+  std::string script;
+  for (const auto& k : keys) script += "10 down " + k + "\n";
+  return script;
+}
+
 TEST(KeySnapshot, OneLookHoldsEveryKeyAndAgreesWithKeyDownNow) {
   HeadlessRun run("10 down A\n+0 down LShift\n+0 down LButton\n+0 down Left\n");
   run.MakeWindow();
@@ -43,9 +50,7 @@ class Enters : public ::testing::TestWithParam<EnterCase> {};
 
 TEST_P(Enters, MainAndKeypadHeldApartBothSayReturn) {
   const EnterCase& c = GetParam();
-  std::string script;
-  for (const auto& k : c.down) script += "10 down " + k + "\n";
-  HeadlessRun run(script);
+  HeadlessRun run(HoldAt10(c.down));
   run.MakeWindow();
   run.Drain();
   run.system->Sleep(10);
@@ -59,7 +64,9 @@ TEST_P(Enters, MainAndKeypadHeldApartBothSayReturn) {
   EXPECT_EQ(run.system->KeyDown(Key::KeypadEnter), c.keypad);
   EXPECT_TRUE(run.system->KeyDown(Key::Return));
   for (const auto& m : run.log) {
-    if (m.kind == MessageKind::KeyDown) EXPECT_EQ(m.code, static_cast<std::uint32_t>(Key::Return));
+    if (m.kind == MessageKind::KeyDown) {
+      EXPECT_EQ(m.code, static_cast<std::uint32_t>(Key::Return));
+    }
   }
 }
 
@@ -83,10 +90,7 @@ class LetGo : public ::testing::TestWithParam<LetGoCase> {};
 
 TEST_P(LetGo, LosingTheFocusLetsEachHeldKeyGoOnce) {
   const LetGoCase& c = GetParam();
-  std::string script;
-  for (const auto& k : c.down) script += "10 down " + k + "\n";
-  script += "20 deactivate\n";
-  HeadlessRun run(script);
+  HeadlessRun run(HoldAt10(c.down) + "20 deactivate\n");
   run.MakeWindow();
   run.Drain();
   run.system->Sleep(15);

@@ -123,8 +123,10 @@ class Window {
   // Pixels equal to `key` are transparent.
   virtual void SetCursorImage(const PixelBuffer& image, Point hotspot, Rgb key) = 0;
 
-  // Sends Destroy to the procedure, then the window is dead: no more messages, its timers and
-  // queued messages are gone, its methods do nothing. The object lives until the System ends.
+  // Stops the window's timers, sends Destroy to the procedure, then the window is dead: no more
+  // messages, its queued messages are gone, its methods do nothing. The object lives until the
+  // System ends. Inside the Destroy handler the window is still alive but going: a Destroy
+  // there does nothing, and it takes no new timer.
   virtual void Destroy() = 0;
   virtual bool Alive() const = 0;
 
