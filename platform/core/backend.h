@@ -23,8 +23,9 @@ inline constexpr std::uint32_t kForever = 0xFFFFFFFFu;
 class HostWindow {
  public:
   virtual ~HostWindow() = default;
-  virtual PixelView CanvasView() = 0;
-  // Menu bar, canvas and every open popup, box and dialog, composed now.
+  // The canvas as it was last shown (Window::Canvas may hold more since).
+  virtual PixelView ShownCanvas() = 0;
+  // Menu bar, the shown canvas and every open popup, box and dialog, composed now.
   virtual PixelView ComposedFrame() = 0;
   virtual Size FrameSize() const = 0;  // canvas width x (bar + canvas height)
   virtual int BarHeight() const = 0;   // the canvas starts this far below the frame's top

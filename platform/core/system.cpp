@@ -89,7 +89,7 @@ class SystemImpl final : public System,
     if (queue_.Take(out, remove)) return true;
     backend_->Pump(0);
     if (queue_.Take(out, remove)) return true;
-    PresentDirty();
+    ShowChanged();
     backend_->EmptyPoll();
     return queue_.Take(out, remove);
   }
@@ -108,7 +108,7 @@ class SystemImpl final : public System,
     for (;;) {
       const std::uint32_t spent = backend_->Now() - start;
       if (spent >= timeoutMs) return false;
-      PresentDirty();
+      ShowChanged();
       backend_->Pump(std::min(timeoutMs - spent, timers_.UntilNext(backend_->Now())));
       if (queue_.Take(m, false)) return true;
     }
@@ -168,7 +168,7 @@ class SystemImpl final : public System,
   std::uint32_t Milliseconds() override { return backend_->Now(); }
   std::int64_t WallSeconds() override { return backend_->WallSeconds(); }
   void Sleep(std::uint32_t ms) override {
-    PresentDirty();
+    ShowChanged();
     backend_->Sleep(ms);
   }
 
@@ -221,7 +221,7 @@ class SystemImpl final : public System,
 
   // ---- ModalPump::Loop (also the program's own Get)
   void WaitForMore() override {
-    PresentDirty();
+    ShowChanged();
     backend_->Pump(timers_.UntilNext(backend_->Now()));
   }
 
@@ -234,9 +234,9 @@ class SystemImpl final : public System,
     backend_->Pump(0);
     backend_->EmptyPoll();
   }
-  void PresentDirty() {
-    for (auto& w : windows_)
-      if (w->alive_ && w->dirty_) w->Present();
+  // Every wait shows every live window that changed since it was last shown.
+  void ShowChanged() {
+    for (auto& w : windows_) w->ShowIfChanged();
   }
   bool CallProc(WindowImpl& w, const Message& m) {
     return w.spec_.proc ? w.spec_.proc(w, m) : false;

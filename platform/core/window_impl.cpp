@@ -12,6 +12,7 @@ WindowImpl::WindowImpl(WindowOwner& owner, Backend& backend, WindowSpec spec)
       backend_(backend), canvas_(spec_.canvas.width, spec_.canvas.height, PixelFormat::Bgrx32),
       frame_(spec_.canvas.width, spec_.canvas.height + bar_, PixelFormat::Bgrx32) {
   Fill(canvas_.View(), spec_.background);
+  shown_ = canvas_;
 }
 
 void WindowImpl::Invalidate(std::optional<Rect> r, bool erase) {
@@ -53,8 +54,9 @@ void WindowImpl::Update() {
 
 void WindowImpl::Present() {
   if (!alive_) return;
-  backend_.Present(*this);
+  shown_.bytes = canvas_.bytes;  // same size: a copy without allocating
   dirty_ = false;
+  backend_.Present(*this);
 }
 
 void WindowImpl::Flip() {
@@ -104,7 +106,7 @@ const PixelBuffer& WindowImpl::IconImage() const {
 PixelView WindowImpl::ComposedFrame() {
   PixelView f = frame_.View();
   if (bar_ > 0) DrawMenuBar(f, spec_.menu, barHighlight_);
-  Blit(f, Point{0, bar_}, canvas_.View(), Point{0, 0}, spec_.canvas);
+  Blit(f, Point{0, bar_}, shown_.View(), Point{0, 0}, spec_.canvas);
   owner_.DrawOverlays(*this, f);
   return f;
 }

@@ -44,10 +44,7 @@ class WindowImpl final : public Window, public HostWindow {
   WindowImpl(WindowOwner& owner, Backend& backend, WindowSpec spec);
 
   // Window
-  PixelView Canvas() override {
-    if (alive_) dirty_ = true;
-    return canvas_.View();
-  }
+  PixelView Canvas() override { return canvas_.View(); }
   Size CanvasSize() const override { return spec_.canvas; }
   void Invalidate(std::optional<Rect> r, bool erase) override;
   PaintInfo BeginPaint() override;
@@ -63,7 +60,7 @@ class WindowImpl final : public Window, public HostWindow {
   System& Owner() override { return owner_.AsSystem(); }
 
   // HostWindow
-  PixelView CanvasView() override { return canvas_.View(); }
+  PixelView ShownCanvas() override { return shown_.View(); }
   PixelView ComposedFrame() override;
   Size FrameSize() const override { return Size{spec_.canvas.width, spec_.canvas.height + bar_}; }
   int BarHeight() const override { return bar_; }
@@ -71,8 +68,14 @@ class WindowImpl final : public Window, public HostWindow {
   const PixelBuffer& IconImage() const override;
   bool IsAlive() const override { return alive_; }
 
-  // Hands the composed frame to the backend now; the window is no longer dirty.
+  // Shows the surface now: what it holds becomes what is shown, and the backend shows the
+  // composed frame.
   void Present();
+  // At a wait: shows the surface when anything changed since it was last shown, however it was
+  // drawn (also through a Canvas() view kept from earlier), and does nothing otherwise.
+  void ShowIfChanged() {
+    if (alive_ && (dirty_ || canvas_.bytes != shown_.bytes)) Present();
+  }
 
   WindowSpec spec_;
   int bar_;                        // the menu bar's height, 0 without a menu
@@ -80,8 +83,8 @@ class WindowImpl final : public Window, public HostWindow {
   // Destroy has begun: the window still lives through its Destroy handler, but takes no new
   // timer and cannot be destroyed a second time.
   bool going_ = false;
-  // Something was drawn (or chrome over it changed) since the window was last shown: the next
-  // wait, sleep, box or dialog shows it.
+  // The frame must be shown again although the canvas may be as it was (chrome over it changed,
+  // it was painted, the display asked): the next wait, sleep, box or dialog shows it.
   bool dirty_ = true;
   int barHighlight_ = -1;      // the bar's popup drawn highlighted while a menu is tracked
   bool internalHost_ = false;  // made by the layer to hold an ownerless box
@@ -90,6 +93,7 @@ class WindowImpl final : public Window, public HostWindow {
   WindowOwner& owner_;
   Backend& backend_;
   PixelBuffer canvas_;
+  PixelBuffer shown_;  // the canvas as it was last shown; the composed frame is made from it
   PixelBuffer frame_;
   bool invalid_ = false;
   bool erase_ = false;

@@ -172,6 +172,7 @@ class Headless final : public HeadlessBackend {
   // ---- HeadlessBackend
   std::string Transcript() const override { return transcript_; }
   std::uint64_t Elapsed() const override { return elapsed_; }
+  long Presents() const override { return presents_; }
   bool AddScript(const std::string& text, std::string* error) override {
     if (!Parse(text, error)) return false;
     return true;
@@ -368,7 +369,8 @@ class Headless final : public HeadlessBackend {
       Write("capture file=" + Quote(name) + " none (no window)");
       return;
     }
-    const PixelView v = frame ? target->ComposedFrame() : target->CanvasView();
+    // What the window shows, not what the program has drawn since: the last frame shown.
+    const PixelView v = frame ? target->ComposedFrame() : target->ShownCanvas();
     const std::string path = config_.outDir.empty() ? name : config_.outDir + "/" + name;
     const bool ok = WritePng(path, v);
     Write("capture file=" + Quote(name) + " size=" + std::to_string(v.width) + "x" + std::to_string(v.height) +

@@ -49,6 +49,8 @@ class HeadlessBackend : public core::Backend {
   virtual std::string Transcript() const = 0;
   // Virtual milliseconds since the start.
   virtual std::uint64_t Elapsed() const = 0;
+  // How many frames the core has shown so far (every window together).
+  virtual long Presents() const = 0;
   // Appends script lines (same format) after the ones already given; tests drive a run this way.
   virtual bool AddScript(const std::string& text, std::string* error) = 0;
 };
