@@ -69,10 +69,8 @@ class EventSink {
  public:
   virtual ~EventSink() = default;
   virtual void Feed(const InputEvent& e) = 0;
+  // A box or dialog is the topmost overlay (what a scripted answer waits for).
   virtual bool ModalOpen() const = 0;
-  // Presses the button of the topmost box or dialog whose text (mnemonic '&' ignored) is
-  // `answer`, or whose id is N when `answer` is "#N". False when there is none.
-  virtual bool AnswerModal(std::string_view answer) = 0;
   virtual std::vector<HostWindow*> Windows() = 0;
 };
 
@@ -103,6 +101,13 @@ class Backend {
   virtual std::optional<Point> GlobalCursor(HostWindow& w) = 0;
   virtual void TextInput(bool on) = 0;
 
+  // A scripted answer for the box or dialog whose nested pump asks, once nothing queued comes
+  // before it: its button's text (mnemonic '&' ignored), or "#N" for the button with id N. The
+  // pump presses it, so an answer is taken in turn with the input and only ever reaches a box
+  // that is open. False when none is due (always, under SDL).
+  virtual bool TakeAnswer(std::string& answer) = 0;
+  // The box or dialog had no such button.
+  virtual void AnswerUnmatched(std::string_view answer) = 0;
   virtual void ModalShown(const ModalRecord& r) = 0;
   virtual void ModalClosed(const ModalRecord& r, int result) = 0;
   // The program ends with `code`: from Run's return or ExitProcess.

@@ -11,7 +11,10 @@
 //  - Text input (and so an input method) is on only while the topmost overlay has an edit with
 //    the focus.
 //  - Boxes and dialogs are reported to the backend as they open and close (the transcript), and
-//    are what a scripted answer presses; menus are neither.
+//    are what a scripted answer presses; menus are neither. An answer is input like any other:
+//    the pump of the box takes it from the backend in its turn (when nothing queued comes before
+//    it), so it never runs a procedure in the middle of another call, and never reaches a box
+//    that has ended.
 // The overlays themselves (what they draw, how they take input) are the chrome's: chrome.h.
 #pragma once
 
@@ -48,7 +51,6 @@ class ModalPump {
   void Route(const Message& m);
   // A box or dialog is topmost (what a scripted answer can press).
   bool Answerable() const { return !overlays_.empty() && overlays_.back().overlay->Answerable(); }
-  bool Answer(std::string_view answer);
   // The overlays open over `host`, bottom first, into its composed frame.
   void DrawOver(const WindowImpl& host, const PixelView& frame) const;
 

@@ -183,7 +183,6 @@ class SystemImpl final : public System,
   // ---- EventSink: the one input path
   void Feed(const InputEvent& e) override { input_.Feed(e); }
   bool ModalOpen() const override { return modal_.Answerable(); }
-  bool AnswerModal(std::string_view answer) override { return modal_.Answer(answer); }
   std::vector<HostWindow*> Windows() override {
     std::vector<HostWindow*> v;
     for (auto& w : windows_) v.push_back(w.get());

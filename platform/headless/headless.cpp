@@ -188,7 +188,12 @@ class Headless final : public HeadlessBackend {
     if (FeedDue() || TakeWake()) return;
     if (timeoutMs == 0) return;
     std::uint64_t target = timeoutMs == core::kForever ? kNever : elapsed_ + timeoutMs;
-    if (next_ < lines_.size() && Runnable(lines_[next_])) target = std::min(target, lines_[next_].at);
+    target = std::min(target, NextFeedAt());
+    // An answer ahead ends the wait of the box's pump when its time comes; one already due
+    // waits for that pump's turn and ends no wait.
+    if (next_ < lines_.size() && lines_[next_].verb == "answer" && lines_[next_].at > elapsed_ &&
+        sink_->ModalOpen())
+      target = std::min(target, lines_[next_].at);
     if (target == kNever) {
       // Nothing the script or a timer will bring: only another thread can still post.
       if (WaitForWake()) return;
@@ -208,8 +213,8 @@ class Headless final : public HeadlessBackend {
   void Sleep(std::uint32_t ms) override {
     const std::uint64_t end = elapsed_ + ms;
     // Input that arrives during the sleep is queued at its own time, as on a real machine.
-    while (next_ < lines_.size() && lines_[next_].at <= end && Runnable(lines_[next_])) {
-      AdvanceTo(lines_[next_].at);
+    for (std::uint64_t at; (at = NextFeedAt()) <= end && !ended_;) {
+      AdvanceTo(at);
       FeedDue();
     }
     AdvanceTo(end);
@@ -236,6 +241,19 @@ class Headless final : public HeadlessBackend {
   std::optional<Point> GlobalCursor(core::HostWindow&) override { return std::nullopt; }
   void TextInput(bool) override {}
 
+  bool TakeAnswer(std::string& answer) override {
+    if (next_ >= lines_.size() || lines_[next_].verb != "answer" || lines_[next_].at > elapsed_) return false;
+    const Line& l = lines_[next_++];
+    answerLine_ = l.number;
+    Write("answer " + Quote(l.rest));
+    answer = l.rest;
+    return true;
+  }
+  void AnswerUnmatched(std::string_view answer) override {
+    End("script-error " + Quote("line " + std::to_string(answerLine_) + ": the open box has no button " +
+                                std::string(answer)),
+        kStatusScriptError);
+  }
   void ModalShown(const core::ModalRecord& r) override {
     std::string line = r.kind + " caption=" + Quote(r.caption) + " text=" + Quote(r.text) + " buttons=";
     for (std::size_t i = 0; i < r.buttons.size(); ++i) line += (i ? "," : "") + Quote(r.buttons[i]);
@@ -254,7 +272,12 @@ class Headless final : public HeadlessBackend {
  private:
   static constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
-  bool Runnable(const Line& l) const { return l.verb != "answer" || sink_->ModalOpen(); }
+  // Lines the clock feeds by itself; an answer waits for the pump of a box to take it.
+  static bool Feedable(const Line& l) { return l.verb != "answer"; }
+  // When the clock next has something to feed (kNever: nothing it can reach by itself).
+  std::uint64_t NextFeedAt() const {
+    return next_ < lines_.size() && Feedable(lines_[next_]) ? lines_[next_].at : kNever;
+  }
 
   void AdvanceTo(std::uint64_t t) {
     if (t <= elapsed_) return;
@@ -277,7 +300,7 @@ class Headless final : public HeadlessBackend {
       AnswerDefault();
       fed = true;
     }
-    while (next_ < lines_.size() && lines_[next_].at <= elapsed_ && Runnable(lines_[next_])) {
+    while (next_ < lines_.size() && lines_[next_].at <= elapsed_ && Feedable(lines_[next_]) && !ended_) {
       const Line l = lines_[next_++];
       Execute(l);
       fed = true;
@@ -346,11 +369,6 @@ class Headless final : public HeadlessBackend {
     } else if (v == "close") {
       e.kind = InputEvent::Kind::Close;
       sink_->Feed(e);
-    } else if (v == "answer") {
-      Write("answer " + Quote(l.rest));
-      if (!sink_->AnswerModal(l.rest))
-        End("script-error " + Quote("line " + std::to_string(l.number) + ": the open box has no button " + l.rest),
-            kStatusScriptError);
     } else if (v == "capture") {
       Capture(l.args[0], l.args.size() == 2);
     } else if (v == "end") {
@@ -421,6 +439,7 @@ class Headless final : public HeadlessBackend {
   bool autoAnswer_ = false;
   bool tracing_ = false;
   bool pendingAutoAnswer_ = false;
+  int answerLine_ = 0;  // the script line of the last answer taken
   bool ended_ = false;
   Point cursor_;
   long presents_ = 0;

@@ -204,6 +204,8 @@ class SdlBackend final : public Backend {
   void TextInput(bool on) override {
     if (on) SDL_StartTextInput(); else SDL_StopTextInput();
   }
+  bool TakeAnswer(std::string&) override { return false; }
+  void AnswerUnmatched(std::string_view) override {}
   void ModalShown(const ModalRecord&) override {}
   void ModalClosed(const ModalRecord&, int) override {}
   void ProgramEnded(int) override {}
