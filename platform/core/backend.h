@@ -42,7 +42,7 @@ struct InputEvent {
     KeyDown,      // key (specific: LShift, KeypadEnter...), repeat
     KeyUp,
     Text,         // text (UTF-8, one or more characters typed)
-    Close,        // close box / window manager close
+    Close,        // close box / window manager close; fromSignal: the operator's SIGINT/SIGTERM
     Activate,     // active
     Expose,       // the window needs showing again (no repaint)
     MenuCommand,  // id, as if chosen from the menu
@@ -53,6 +53,7 @@ struct InputEvent {
   Key key = Key::None;
   bool repeat = false;
   bool active = true;
+  bool fromSignal = false;
   std::uint32_t id = 0;
   std::string text;
 };

@@ -83,6 +83,7 @@ void Input::FeedTo(const InputEvent& e, WindowImpl& w) {
     }
     case InputEvent::Kind::Close:
       q.m.kind = MessageKind::Close;
+      q.m.param = e.fromSignal ? kCloseFromSignal : 0;
       break;
     case InputEvent::Kind::Activate: {
       WindowImpl* before = Active();

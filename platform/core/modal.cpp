@@ -56,6 +56,17 @@ void ModalPump::Route(const Message& m) {
   UpdateTextInput();  // the focus may have moved to or from an edit
 }
 
+bool ModalPump::CloseAll() {
+  bool any = false;
+  for (auto& open : overlays_)
+    if (!open.overlay->Done()) {
+      open.overlay->ForceClose();
+      open.host->dirty_ = true;
+      any = true;
+    }
+  return any;
+}
+
 void ModalPump::DrawOver(const WindowImpl& host, const PixelView& frame) const {
   for (const auto& o : overlays_)
     if (o.host == &host) o.overlay->Draw(frame, host.bar_);

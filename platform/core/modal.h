@@ -49,6 +49,9 @@ class ModalPump {
   bool Any() const { return !overlays_.empty(); }
   // Hands an input message to the topmost overlay.
   void Route(const Message& m);
+  // Ends every overlay still running without a choice (ForceClose); their pumps return as they
+  // next look. False when none was running.
+  bool CloseAll();
   // A box or dialog is topmost (what a scripted answer can press).
   bool Answerable() const { return !overlays_.empty() && overlays_.back().overlay->Answerable(); }
   // The overlays open over `host`, bottom first, into its composed frame.

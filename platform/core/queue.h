@@ -41,6 +41,8 @@ class MessageQueue {
   bool Post(Window& w, std::uint32_t code, std::int64_t param);
   void PostCommand(Window& w, std::uint32_t id);
   void PushInput(const Queued& q) { input_.push_back(q); }
+  // Puts an input message just taken back, to be taken again first.
+  void PutBackInput(const Queued& q) { input_.push_front(q); }
   void PostQuit(int exitCode) { quit_ = exitCode; }
 
   // The next message in the order above; `remove` takes it out (Paint is never taken out: only

@@ -298,6 +298,17 @@ void SystemImpl::Dispatch(const Message& m) {
 }
 
 void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
+  // The operator's signal is not a close box a box may ignore: it closes every box, dialog and
+  // menu still running and comes again once their pumps have returned, until it finds none and
+  // reaches the window. Each round closes at least one overlay, so it cannot go round forever.
+  if (m.kind == MessageKind::Close && m.param == kCloseFromSignal) {
+    if (modal_.CloseAll()) {
+      queue_.PutBackInput(Queued{m, Key::None});
+      return;
+    }
+    ToProgram(w, m);
+    return;
+  }
   // While a box, dialog or menu is up, all input belongs to it: the owner is disabled.
   if (modal_.Any()) {
     modal_.Route(m);

@@ -150,7 +150,7 @@ class Headless final : public HeadlessBackend {
             l.args[0].find('/') != std::string::npos || l.args[0].find("..") != std::string::npos)
           return fail("capture NAME.png [frame] (a plain file name)");
       } else if (v == "type") {
-      } else if (v == "activate" || v == "deactivate" || v == "close" || v == "end") {
+      } else if (v == "activate" || v == "deactivate" || v == "close" || v == "terminate" || v == "end") {
         if (argc != 0) return fail("takes no arguments");
       } else {
         return fail("unknown command");
@@ -369,6 +369,15 @@ class Headless final : public HeadlessBackend {
     } else if (v == "close") {
       e.kind = InputEvent::Kind::Close;
       sink_->Feed(e);
+    } else if (v == "terminate") {
+      // The operator's SIGINT or SIGTERM, as the SDL backend gets it: a Close for every window.
+      for (auto* w : sink_->Windows()) {
+        if (!w->IsAlive()) continue;
+        e.kind = InputEvent::Kind::Close;
+        e.fromSignal = true;
+        e.window = w;
+        sink_->Feed(e);
+      }
     } else if (v == "capture") {
       Capture(l.args[0], l.args.size() == 2);
     } else if (v == "end") {

@@ -321,13 +321,15 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_QUIT: {
-        // Ctrl+C or kill: asked to end, as the close box asks. Every window is asked; the
-        // program decides (a game still loading may refuse, as it refuses the close box).
+        // Ctrl+C or kill: every box and dialog is closed, then every window is asked to end,
+        // as the close box asks; the program decides (a game still loading may refuse, as it
+        // refuses the close box).
         std::vector<HostWindow*> hosts;
         for (auto& [host, w] : windows_) hosts.push_back(host);
         for (HostWindow* h : hosts) {
           InputEvent close;
           close.kind = InputEvent::Kind::Close;
+          close.fromSignal = true;
           close.window = h;
           if (sink_) sink_->Feed(close);
         }

@@ -39,7 +39,8 @@ class Window;
 enum class MessageKind : std::uint8_t {
   Quit,        // PostQuit was called; Get returns false on it. code = exit code
   Create,      // sent (not queued) inside CreateWindow once the window exists, before it returns
-  Close,       // close box, Alt+F4, or scripted close. Default: Destroy the window
+  Close,       // close box, Alt+F4, or scripted close; param = kCloseFromSignal when the operator
+               // asked the program to end (SIGINT, SIGTERM). Default: Destroy the window
   Destroy,     // sent (not queued) by Window::Destroy, after which the window is dead
   Paint,       // the canvas is invalid. Default: BeginPaint (validates, erases if asked)
   Timer,       // code = timer id
@@ -53,6 +54,10 @@ enum class MessageKind : std::uint8_t {
   Activate,    // code = 1 when the window became the active window, 0 when it stopped being it
   User,        // posted by the program: code and param are its own
 };
+
+// Message::param of a Close that comes from the operator's SIGINT or SIGTERM. It reaches the
+// window once every open box, dialog and menu has been closed (see System::MessageBox).
+inline constexpr std::int64_t kCloseFromSignal = 1;
 
 struct Message {
   MessageKind kind = MessageKind::User;
@@ -193,6 +198,10 @@ class System {
   virtual Point CursorPos(const Window& w) = 0;
 
   // ---- modal chrome (each runs the nested pump described above; `owner` may be null)
+  // The operator's SIGINT or SIGTERM closes every open box and dialog before it reaches the
+  // windows as Close: a box ends with Cancel when it has one, else No (Yes/No) or OK (an OK
+  // box); a dialog ends with kIdCancel without its procedure being asked; a menu closes with no
+  // choice. A box opened before the Close reached the window is closed the same way.
   virtual int MessageBox(Window* owner, std::string_view textUtf8, std::string_view captionUtf8,
                          BoxButtons buttons = BoxButtons::Ok, BoxIcon icon = BoxIcon::None) = 0;
   // Runs the dialog until its procedure calls Dialog::End; returns End's value.
