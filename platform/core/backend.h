@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,14 @@ class Backend {
   // Any thread: ends a Pump that is waiting (a message was posted).
   virtual void Wake() = 0;
   virtual void Sleep(std::uint32_t ms) = 0;
+  // Calls `tick` once every `periodMs` of the backend's clock until StopTicker, every period
+  // once (none merged when the program is behind): the SDL backend from a thread of its own
+  // (ThreadTicker; `tick` must be safe on any thread), the headless one on the user-interface
+  // thread as its virtual clock passes each period, in time order with the script's lines.
+  // Returns a handle (never 0), or 0 when it cannot start.
+  virtual std::uint32_t StartTicker(std::uint32_t periodMs, std::function<void()> tick) = 0;
+  // Once it returns `tick` is never called again (the thread is joined). Unknown handles: nothing.
+  virtual void StopTicker(std::uint32_t handle) = 0;
   // The program looked at an empty queue (the headless clock moves on by 1 ms).
   virtual void EmptyPoll() = 0;
 

@@ -1,11 +1,12 @@
 // SystemImpl: the System a program gets, tying the layer's pieces together over one Backend.
 //
 // Everything here is the user-interface thread's except Post (see queue.h). SystemImpl owns, in
-// this order: the backend, the window list, the timers, the queue, the input path, the modal
-// pump and the system keys; each is a small class in the file named after it:
+// this order: the backend, the window list, the timers, the queue, the periodic posts, the input
+// path, the modal pump and the system keys; each is a small class in the file named after it:
 //   window_impl.h  a window: canvas, invalid region, composed frame, flip pacing
 //   timers.h       SetTimer's timers and when each is due
 //   queue.h        the queue and the order messages are taken in
+//   periodic.h     the periodic posts, each on its own thread or the virtual clock
 //   input.h        the one input path and the device's held state
 //   modal.h        the nested pump of boxes, dialogs and menus
 //   system_keys.h  the menu bar under the mouse and the keys pressed with Alt
@@ -18,6 +19,7 @@
 #include "core/chrome.h"
 #include "core/input.h"
 #include "core/modal.h"
+#include "core/periodic.h"
 #include "core/queue.h"
 #include "core/system_impl.h"
 #include "core/system_keys.h"
@@ -51,11 +53,16 @@ class SystemImpl final : public System,
  public:
   SystemImpl(std::unique_ptr<Backend> backend, std::string name)
       : backend_(std::move(backend)), name_(std::move(name)),
-        queue_(*backend_, windows_, timers_), input_(*backend_, windows_, queue_),
+        queue_(*backend_, windows_, timers_), periodic_(*backend_, queue_),
+        input_(*backend_, windows_, queue_),
         modal_(*backend_, queue_, *this), systemKeys_(queue_, modal_) {
     backend_->Attach(this);
   }
   ~SystemImpl() override {
+    // No thread posts once the program is gone: the layer's own are joined, and a Post that a
+    // program's thread still makes is refused instead of reaching a queue taken down below.
+    periodic_.StopAll();
+    queue_.Close();
     for (auto& w : windows_)
       if (w->alive_) backend_->CloseWindow(*w);
   }
@@ -126,6 +133,10 @@ class SystemImpl final : public System,
     timers_.Set(w, id, periodMs, backend_->Now());
   }
   void KillTimer(Window& w, std::uint32_t id) override { timers_.Kill(w, id); }
+  std::uint32_t StartPeriodicPost(Window& w, std::uint32_t periodMs, std::uint32_t code) override {
+    return periodic_.Start(static_cast<WindowImpl&>(w), periodMs, code);
+  }
+  void StopPeriodicPost(std::uint32_t id, bool dropQueued) override { periodic_.Stop(id, dropQueued); }
 
   // ---- input
   bool KeyDown(Key k) const override { return queue_.KeyDownAsTaken(k); }
@@ -205,6 +216,7 @@ class SystemImpl final : public System,
     // the window going and does nothing (it used to recurse until the stack ran out).
     w.going_ = true;
     timers_.KillAll(w);
+    periodic_.StopAllFor(w);
     Message m;
     m.kind = MessageKind::Destroy;
     m.window = &w;
@@ -279,6 +291,7 @@ class SystemImpl final : public System,
   WindowList windows_;
   Timers timers_;
   MessageQueue queue_;
+  PeriodicPosts periodic_;
   Input input_;
   ModalPump modal_;
   SystemKeys systemKeys_;

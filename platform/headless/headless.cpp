@@ -219,6 +219,14 @@ class Headless final : public HeadlessBackend {
     }
     AdvanceTo(end);
   }
+  std::uint32_t StartTicker(std::uint32_t periodMs, std::function<void()> tick) override {
+    const std::uint32_t handle = nextTicker_++;
+    tickers_.push_back(Ticker{handle, periodMs, elapsed_ + periodMs, std::move(tick)});
+    return handle;
+  }
+  void StopTicker(std::uint32_t handle) override {
+    std::erase_if(tickers_, [handle](const Ticker& t) { return t.handle == handle; });
+  }
   void EmptyPoll() override {
     AdvanceTo(elapsed_ + 1);
     FeedDue();
@@ -272,11 +280,29 @@ class Headless final : public HeadlessBackend {
  private:
   static constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
+  // A periodic tick on the virtual clock (Backend::StartTicker).
+  struct Ticker {
+    std::uint32_t handle;
+    std::uint32_t period;
+    std::uint64_t due;  // virtual ms since the start
+    std::function<void()> tick;
+  };
+
   // Lines the clock feeds by itself; an answer waits for the pump of a box to take it.
   static bool Feedable(const Line& l) { return l.verb != "answer"; }
-  // When the clock next has something to feed (kNever: nothing it can reach by itself).
+  // When the clock next has something to feed: a line or a periodic tick (kNever: nothing it
+  // can reach by itself).
   std::uint64_t NextFeedAt() const {
-    return next_ < lines_.size() && Feedable(lines_[next_]) ? lines_[next_].at : kNever;
+    std::uint64_t at = next_ < lines_.size() && Feedable(lines_[next_]) ? lines_[next_].at : kNever;
+    for (const auto& t : tickers_) at = std::min(at, t.due);
+    return at;
+  }
+  // The periodic tick due first (the one started first among equals), or null.
+  Ticker* DueTicker() {
+    Ticker* first = nullptr;
+    for (auto& t : tickers_)
+      if (t.due <= elapsed_ && (!first || t.due < first->due)) first = &t;
+    return first;
   }
 
   void AdvanceTo(std::uint64_t t) {
@@ -300,9 +326,19 @@ class Headless final : public HeadlessBackend {
       AnswerDefault();
       fed = true;
     }
-    while (next_ < lines_.size() && lines_[next_].at <= elapsed_ && Feedable(lines_[next_]) && !ended_) {
-      const Line l = lines_[next_++];
-      Execute(l);
+    // In time order; at one instant the script's lines before the periodic ticks. A tick only
+    // posts, so it changes neither the lines nor the tickers.
+    for (;;) {
+      const bool lineDue = next_ < lines_.size() && lines_[next_].at <= elapsed_ && Feedable(lines_[next_]);
+      Ticker* tick = DueTicker();
+      if (ended_ || (!lineDue && !tick)) break;
+      if (lineDue && (!tick || lines_[next_].at <= tick->due)) {
+        const Line l = lines_[next_++];
+        Execute(l);
+      } else {
+        tick->due += tick->period;
+        tick->tick();
+      }
       fed = true;
     }
     return fed;
@@ -450,6 +486,8 @@ class Headless final : public HeadlessBackend {
   bool pendingAutoAnswer_ = false;
   int answerLine_ = 0;  // the script line of the last answer taken
   bool ended_ = false;
+  std::vector<Ticker> tickers_;  // in the order started
+  std::uint32_t nextTicker_ = 1;
   Point cursor_;
   long presents_ = 0;
   std::string transcript_;

@@ -10,6 +10,7 @@
 
 #include "core/backend.h"
 #include "core/letterbox.h"
+#include "core/thread_ticker.h"
 
 namespace platform::core {
 namespace {
@@ -67,6 +68,7 @@ struct SdlWindow {
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
+    tickers_.StopAll();  // the System stops its posts first; no thread may outlive SDL
     for (auto& [host, w] : windows_) Release(w);
     if (cursor_) SDL_FreeCursor(cursor_);
     SDL_Quit();
@@ -125,6 +127,10 @@ class SdlBackend final : public Backend {
     SDL_PushEvent(&e);  // thread-safe
   }
   void Sleep(std::uint32_t ms) override { SDL_Delay(ms); }
+  std::uint32_t StartTicker(std::uint32_t periodMs, std::function<void()> tick) override {
+    return tickers_.Start(periodMs, std::move(tick));
+  }
+  void StopTicker(std::uint32_t handle) override { tickers_.Stop(handle); }
   void EmptyPoll() override {}
 
   bool OpenWindow(HostWindow& host) override {
@@ -343,6 +349,7 @@ class SdlBackend final : public Backend {
 
   EventSink* sink_ = nullptr;
   Uint32 wakeEvent_ = 0;
+  ThreadTickers tickers_;
   std::map<HostWindow*, SdlWindow> windows_;
   SDL_Cursor* cursor_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/queue.h"
 #include "headless_fixture.h"
 #include "platform/random.h"
 
@@ -208,6 +209,22 @@ TEST(Post, FromAnotherThreadNothingDroppedOrReordered) {
   poster.join();
   ASSERT_EQ(static_cast<int>(got.size()), kCount);
   for (int i = 0; i < kCount; ++i) ASSERT_EQ(got[i], i);
+}
+
+TEST(Post, RefusedOnceTheQueueIsClosedAsTheSystemEnds) {
+  HeadlessRun run;
+  Window* w = run.MakeWindow();
+  const core::WindowList none;
+  core::Timers timers;
+  core::MessageQueue queue(*run.backend, none, timers);
+  EXPECT_TRUE(queue.Post(*w, 1, 0));
+  queue.Close();
+  EXPECT_FALSE(queue.Post(*w, 2, 0));
+  EXPECT_FALSE(queue.PostPeriodic(*w, 3, 7));
+  Message m;
+  ASSERT_TRUE(queue.Take(m, true));
+  EXPECT_EQ(m.code, 1u);
+  EXPECT_FALSE(queue.Take(m, true));
 }
 
 TEST(Modal, BoxBlocksInputButStillDeliversPaintAndTimers) {

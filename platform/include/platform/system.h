@@ -4,15 +4,19 @@
 //   ARCADE_BACKEND=headless ARCADE_SCRIPT=run.txt ARCADE_OUT=dir   scripted, virtual clock
 //   otherwise                                                       SDL2, a real window
 // Everything here belongs to the one user-interface thread that Run calls the program on, except
-// System::Post, which any thread may call.
+// System::Post, which any thread may call while the System exists: every thread of the program's
+// own that may post must have ended before its entry returns (the layer's periodic posts are
+// stopped and joined by the layer itself). While the System is being taken down Post refuses.
 //
 // The queue behaves as the Windows platform's does where the games rely on it:
 //  - Messages are taken in this order: posted messages (oldest first), then input (oldest first),
 //    then Quit when PostQuit was called, then one Paint for a window whose canvas is invalid, then
-//    one Timer message for a timer that is due. Paint and Timer are made when taken, never stored: a window gets Paint again and again
-//    until it is validated (BeginPaint), and a timer that fell behind yields one message, its next
-//    due time stepping on by whole periods (missed periods are dropped, not queued).
-//  - Posted messages are never dropped or merged, from whichever thread they come.
+//    one Timer message for a timer that is due. Paint and Timer are made when taken, never
+//    stored: a window gets Paint again and again until it is validated (BeginPaint), and a
+//    timer that fell behind yields one message, its next due time stepping on by whole
+//    periods (missed periods are dropped, not queued).
+//  - Posted messages are never dropped or merged, from whichever thread they come; a periodic
+//    post (StartPeriodicPost) is the game clock that needs every period, none merged.
 //  - Update paints a window at once (synchronously) when it is invalid.
 //  - Message boxes, dialogs and open menus run a nested pump on the same queue: the owner gets no
 //    input meanwhile, but its posted, Paint and Timer messages are still dispatched.
@@ -174,7 +178,7 @@ class System {
   // A Quit message with this exit code is taken once no posted or input message waits (before
   // any Paint or Timer).
   virtual void PostQuit(int exitCode) = 0;
-  // Queues a User message; any thread. False only when the window is dead.
+  // Queues a User message; any thread. False when the window is dead (or the System ending).
   virtual bool Post(Window& w, std::uint32_t code, std::int64_t param = 0) = 0;
   // Posts Command(id) as if a menu item was chosen (this thread only).
   virtual void PostCommand(Window& w, std::uint32_t id) = 0;
@@ -184,6 +188,18 @@ class System {
   // as 2^31 - 1, as the Windows platform clamps it. Killing an unknown timer is harmless.
   virtual void SetTimer(Window& w, std::uint32_t id, std::uint32_t periodMs) = 0;
   virtual void KillTimer(Window& w, std::uint32_t id) = 0;
+
+  // ---- periodic posts: a game clock of its own, as a timer thread that only posts. Every
+  // `periodMs` (clamped as a timer's period) a User message (code, param = the post's id) is
+  // posted to `w`, as Post would; none is merged or dropped when the program falls behind (they
+  // queue up and are all handled), unlike Timer messages. Under SDL a thread of its own posts on
+  // the steady clock; under headless the virtual clock does, in order with the script, so a run
+  // is the same every time. Returns the post's id (never 0), or 0 when it cannot start.
+  virtual std::uint32_t StartPeriodicPost(Window& w, std::uint32_t periodMs, std::uint32_t code) = 0;
+  // Once this returns nothing more is posted (the thread has ended). With `dropQueued` the
+  // post's messages still waiting are removed as well. An unknown or stopped id is harmless.
+  // A window's periodic posts stop when it is destroyed, and every one stops when the System ends.
+  virtual void StopPeriodicPost(std::uint32_t id, bool dropQueued) = 0;
 
   // ---- input, polled
   // Held state as of the last input message taken from the queue (GetKeyState).
