@@ -1,9 +1,12 @@
 #include "headless/headless.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "core/text_trace.h"
@@ -162,8 +165,20 @@ class Headless final : public HeadlessBackend {
 
   void Start() {
     if (!config_.outDir.empty()) {
-      file_ = OpenFile(config_.outDir + "/transcript.txt", "w");
-      if (!file_) std::fprintf(stderr, "platform: cannot write %s/transcript.txt\n", config_.outDir.c_str());
+      // A run that cannot be recorded ends here, before the program starts, and never as a
+      // success: a test must not pass on a run it could not see.
+      std::error_code error;
+      std::filesystem::create_directories(config_.outDir, error);
+      if (error) {
+        Unrecorded("cannot make the folder " + config_.outDir + ": " + error.message());
+        return;
+      }
+      const std::string path = config_.outDir + "/transcript.txt";
+      file_ = OpenFile(path, "w");
+      if (!file_) {
+        Unrecorded("cannot write " + path + ": " + std::strerror(errno));
+        return;
+      }
     }
     Write("start program=" + Quote(config_.program) + " clock=" + std::to_string(clockStart_) +
           " wall=" + std::to_string(wallStart_));
@@ -275,6 +290,7 @@ class Headless final : public HeadlessBackend {
     if (ended_) return;
     ended_ = true;
     Write("end exit code=" + std::to_string(code));
+    if (unrecorded_) config_.onEnd(kStatusUnrecorded);
   }
 
  private:
@@ -438,6 +454,7 @@ class Headless final : public HeadlessBackend {
     const bool ok = WritePng(path, v);
     Write("capture file=" + Quote(name) + " size=" + std::to_string(v.width) + "x" + std::to_string(v.height) +
           (ok ? "" : " failed"));
+    if (!ok) Unrecorded("cannot write the capture " + path);
   }
 
   bool TakeWake() {
@@ -457,10 +474,19 @@ class Headless final : public HeadlessBackend {
   void Write(const std::string& what) {
     const std::string line = std::to_string(elapsed_) + " " + what + "\n";
     transcript_ += line;
-    if (file_) {
-      std::fputs(line.c_str(), file_.get());
-      std::fflush(file_.get());
+    if (file_ && (std::fputs(line.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0)) {
+      const std::string why = "cannot write " + config_.outDir + "/transcript.txt: " + std::strerror(errno);
+      file_.reset();  // the rest, the end line too, stays in memory only
+      Unrecorded(why);
     }
+  }
+
+  // The transcript or a capture could not be written: the run ends with its own status and the
+  // reason on stderr (and in the end line, wherever the transcript can still be written).
+  void Unrecorded(const std::string& why) {
+    std::fprintf(stderr, "platform: %s\n", why.c_str());
+    unrecorded_ = true;
+    if (!ended_) End("unrecorded " + Quote(why), kStatusUnrecorded);
   }
 
   void End(const std::string& what, int status) {
@@ -468,7 +494,7 @@ class Headless final : public HeadlessBackend {
       ended_ = true;
       Write("end " + what);
     }
-    config_.onEnd(status);
+    config_.onEnd(unrecorded_ ? kStatusUnrecorded : status);
   }
 
   Config config_;
@@ -486,6 +512,7 @@ class Headless final : public HeadlessBackend {
   bool pendingAutoAnswer_ = false;
   int answerLine_ = 0;  // the script line of the last answer taken
   bool ended_ = false;
+  bool unrecorded_ = false;  // a write failed: the run can only end as unrecorded
   std::vector<Ticker> tickers_;  // in the order started
   std::uint32_t nextTicker_ = 1;
   Point cursor_;
