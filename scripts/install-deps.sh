@@ -7,8 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
-  libpng-dev zlib1g-dev
-  xvfb xauth
+  libpng-dev zlib1g-dev libjpeg62-turbo-dev
+  xvfb xauth xdotool imagemagick
   iproute2 util-linux
 )
 

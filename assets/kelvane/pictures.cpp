@@ -15,10 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "art.h"
+#include "assets/kit.h"
 #include "imgfile_writer.h"
 
 namespace kelvane::assets {
+using namespace ::assets::kit;
 namespace {
 
 enum class Build { Net, Solo };
@@ -254,8 +255,12 @@ void MenuButtons(Canvas& c, Text& t, const char* const labels[3]) {
 
 // Screens are dithered (their glows and gradients would band); the sprite sheet is not, so its
 // cells keep flat colours and its key stays exact.
+// The channels an ImgFile keeps (8c + 8, and 255); the dither spreads over one step of 8 and
+// leaves 252 and above (the sprite key's white) as they are.
+constexpr Rounding kImgRounding{&Representable, 7.5f, 251.5f};
+
 void Save(const Canvas& c, const std::filesystem::path& path, bool& ok, bool dither = true) {
-  Canvas::Pixels pixels = c.ToPixels(dither);
+  Canvas::Pixels pixels = c.ToPixels(kImgRounding, dither);
   if (!WriteImgFile(path.string(), pixels.View())) {
     std::fprintf(stderr, "make_pictures: cannot write %s\n", path.string().c_str());
     ok = false;

@@ -28,8 +28,11 @@ class HostWindow {
   virtual PixelView ShownCanvas() = 0;
   // Menu bar, the shown canvas and every open popup, box and dialog, composed now.
   virtual PixelView ComposedFrame() = 0;
-  virtual Size FrameSize() const = 0;  // canvas width x (bar + canvas height)
+  virtual Size FrameSize() const = 0;  // client width x (bar + client height)
   virtual int BarHeight() const = 0;   // the canvas starts this far below the frame's top
+  virtual Size ClientSize() const = 0; // below the bar; the canvas size unless resized
+  virtual bool Resizable() const = 0;
+  virtual Size MinimumClient() const = 0;  // a resize never makes the client smaller
   virtual const std::string& TitleText() const = 0;
   virtual const PixelBuffer& IconImage() const = 0;
   virtual bool IsAlive() const = 0;
@@ -47,6 +50,9 @@ struct InputEvent {
     Activate,     // active
     Expose,       // the window needs showing again (no repaint)
     MenuCommand,  // id, as if chosen from the menu
+    Resize,       // size: the new client area (the window less its menu bar)
+    Composition,  // text: what the input method is composing (empty: nothing); caret in it, in
+                  // characters
   };
   Kind kind = Kind::MouseMove;
   HostWindow* window = nullptr;  // null: the program's first window
@@ -57,6 +63,8 @@ struct InputEvent {
   bool fromSignal = false;
   std::uint32_t id = 0;
   std::string text;
+  Size size;
+  int caret = 0;
 };
 
 // What a modal box or dialog shows, for the transcript.
@@ -106,10 +114,18 @@ class Backend {
   virtual void Present(HostWindow& w) = 0;
   virtual void TitleChanged(HostWindow& w) = 0;
   virtual void SetFullScreen(HostWindow& w, bool on) = 0;
+  // The window's frame changed size: its menu bar came or went, or its client was resized.
+  virtual void FrameChanged(HostWindow& w) = 0;
+  // The program's cursor for `w` (empty: the arrow), shown where CursorShape says.
   virtual void SetCursorImage(HostWindow& w, const PixelBuffer& image, Point hotspot, Rgb key) = 0;
+  // The pointer over `w` moved between the client area (`program`: the program's cursor) and
+  // the chrome or the bar (the arrow).
+  virtual void CursorShape(HostWindow& w, bool program) = 0;
   // The cursor in canvas coordinates when the backend knows it outside the window too.
   virtual std::optional<Point> GlobalCursor(HostWindow& w) = 0;
-  virtual void TextInput(bool on) = 0;
+  // Typed text reaches the program all the time; while an edit has the focus the input method
+  // composes at `area` (canvas coordinates of `w`), and nowhere when none has it.
+  virtual void EditArea(HostWindow* w, std::optional<Rect> area) = 0;
 
   // A scripted answer for the box or dialog whose nested pump asks, once nothing queued comes
   // before it: its button's text (mnemonic '&' ignored), or "#N" for the button with id N. The

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,17 +35,24 @@ class Overlay {
   virtual void Handle(const Message& m, int bar) = 0;
   virtual bool Done() const = 0;
   virtual int Result() const = 0;
-  // Boxes and dialogs answer the script; menus do not.
+  // The overlay is drawn at this canvas point (the pointer there shows the arrow).
+  virtual bool Covers(Point canvasPos, int bar) const = 0;
+  // Boxes and dialogs answer the script; menus do not. "close" presses the close box.
   virtual bool Answerable() const { return false; }
   virtual bool Answer(std::string_view answer) { return false; }
   virtual ModalRecord Record() const { return {}; }
-  virtual bool WantsText() const { return false; }
+  // The focused edit's rectangle (canvas coordinates), where the input method composes.
+  virtual std::optional<Rect> EditArea() const { return std::nullopt; }
+  // What the input method is composing for the focused edit (empty: nothing), and the caret in
+  // it in characters. Shown, not yet the edit's.
+  virtual void Compose(std::string_view utf8, int caret) {}
   // The program's quit arrived while the overlay was up: close without a choice.
   virtual void ForceClose() = 0;
 };
 
+// Boxes and dialogs are placed in the middle of the host's client area as it is when they open.
 std::unique_ptr<Overlay> MakeMessageBoxOverlay(std::string_view text, std::string_view caption,
-                                               BoxButtons buttons, BoxIcon icon, Size canvas);
+                                               BoxButtons buttons, BoxIcon icon, Size client);
 
 class DialogOverlay : public Overlay, public Dialog {
  public:
@@ -52,13 +60,19 @@ class DialogOverlay : public Overlay, public Dialog {
   virtual void Start() = 0;
 };
 std::unique_ptr<DialogOverlay> MakeDialogOverlay(Window* owner, const DialogTemplate& t,
-                                                 DialogProc proc, Size canvas,
+                                                 DialogProc proc, Size client,
                                                  const PixelBuffer& fallbackIcon);
 
-// Tracks the menu bar with popup `open` shown (its first item selected when opened from the
-// keyboard); calls `choose` with the chosen item's id when done.
-std::unique_ptr<Overlay> MakeMenuTracker(const MenuBar& bar, int open, bool byKeyboard, Size canvas,
-                                         std::function<void(std::uint32_t)> choose,
+enum class MenuStart : std::uint8_t {
+  Mouse,        // popup `open` shown
+  Keyboard,     // popup `open` shown with its first item selected (Alt+mnemonic)
+  BarSelected,  // item `open` of the bar selected, no popup shown (F10, a lone Alt tap)
+};
+// Tracks (a copy of) the menu bar of a window whose client is `client` below a bar of
+// `barHeight`; calls `choose` with the chosen item's id when done, `barHighlight` with the bar
+// item to draw highlighted (-1: none).
+std::unique_ptr<Overlay> MakeMenuTracker(MenuBar bar, int open, MenuStart start, Size client,
+                                         int barHeight, std::function<void(std::uint32_t)> choose,
                                          std::function<void(int)> barHighlight);
 
 void DrawMenuBar(const PixelView& frame, const MenuBar& bar, int highlighted);

@@ -1,7 +1,12 @@
 // A dialog run from a template: static texts, an icon, buttons and edits placed on the template's
 // dialog-unit grid, and a procedure the program gives (DialogProc) that gets Init, then Command
-// for each button pressed (Enter: the focused button, else the default one; Esc and the close
-// box: Cancel). Without a procedure OK and Cancel end the dialog.
+// for each button pressed (Enter: the focused button, else the default one; a button's mnemonic
+// with Alt, or alone while no edit has the focus; Esc: Cancel), and Close for the close box,
+// Alt+F4 and the owner's close, which becomes Cancel when the procedure does not handle it.
+// Without a procedure OK and Cancel end the dialog.
+//
+// What an input method is composing for the focused edit is drawn underlined at the caret; it
+// becomes the edit's only when the input method gives it as typed text.
 //
 // An edit holds CP932 bytes and its byte limit, as the program's buffers do: a character CP932
 // cannot hold, or one that would pass the limit, is refused whole, and the caret never stands
@@ -12,6 +17,7 @@
 #include "core/chrome.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/chrome_kit.h"
 #include "core/text_trace.h"
@@ -27,13 +33,13 @@ namespace {
 
 class DialogImpl final : public DialogOverlay {
  public:
-  DialogImpl(Window* owner, const DialogTemplate& t, DialogProc proc, Size canvas,
+  DialogImpl(Window* owner, const DialogTemplate& t, DialogProc proc, Size client,
              const PixelBuffer& fallbackIcon)
       : owner_(owner), t_(t), proc_(std::move(proc)), icon_(t.icon.Empty() ? fallbackIcon : t.icon) {
     const double sx = 1.5 * t.fontPoints / 9.0, sy = 1.625 * t.fontPoints / 9.0;
     const int cw = static_cast<int>(t.size.width * sx), ch = static_cast<int>(t.size.height * sy);
     const int w = cw + 2, h = ch + kCaptionHeight + 2;
-    box_ = Rect{std::max((canvas.width - w) / 2, 0), std::max((canvas.height - h) / 2, 0), 0, 0};
+    box_ = Rect{std::max((client.width - w) / 2, 0), std::max((client.height - h) / 2, 0), 0, 0};
     box_.right = box_.left + w;
     box_.bottom = box_.top + h;
     const Point origin{box_.left + 1, box_.top + 1 + kCaptionHeight};
@@ -82,20 +88,9 @@ class DialogImpl final : public DialogOverlay {
               SetPixel(f, r.left + x, r.top + y, PixelAt(icon.View(), x * icon.width / 32, y * icon.height / 32));
           break;
         }
-        case ControlKind::Edit: {
-          FillRect(f, r, kWhite);
-          Frame(f, r, focused ? kFocus : kButtonEdge);
-          const Rect inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
-          const std::string shown = Cp932ToUtf8(c.bytes);
-          const int caretX = MeasureText(ChromeFont(), Cp932ToUtf8(c.bytes.substr(0, c.caret))).width;
-          const int scroll = std::max(0, caretX - (inner.Width() - 2));
-          Point shift;
-          PixelView sub = SubView(f, inner, &shift);
-          const int ty = (inner.Height() - ChromeFont().Metrics().height) / 2;
-          DrawChromeText(sub, ChromeFont(), -scroll - shift.x, ty - shift.y, shown, TextStyle{kBlack});
-          if (focused) FillRect(f, Rect{inner.left + caretX - scroll, inner.top + 2, inner.left + caretX - scroll + 1, inner.bottom - 2}, kBlack);
+        case ControlKind::Edit:
+          DrawEdit(f, r, c, focused);
           break;
-        }
         case ControlKind::Button:
           DrawButton(f, r, c.spec.text, c.spec.defaultButton, focused, static_cast<int>(i) == pressed_);
           break;
@@ -108,7 +103,7 @@ class DialogImpl final : public DialogOverlay {
       case MessageKind::ButtonDown: {
         if (m.code != static_cast<std::uint32_t>(Key::LButton)) return;
         const int hit = Hit(m.pos);
-        if (hit >= 0 && Focusable(controls_[hit])) focus_ = hit;
+        if (hit >= 0 && Focusable(controls_[hit])) Focus(hit);
         pressed_ = hit >= 0 && controls_[hit].spec.kind == ControlKind::Button ? hit : -1;
         pressedClose_ = t_.closeBox && CloseBoxRect(box_).Contains(m.pos);
         break;
@@ -116,7 +111,7 @@ class DialogImpl final : public DialogOverlay {
       case MessageKind::ButtonUp:
         if (m.code != static_cast<std::uint32_t>(Key::LButton)) return;
         if (pressed_ >= 0 && Hit(m.pos) == pressed_) Command(controls_[pressed_].spec.id);
-        if (pressedClose_ && CloseBoxRect(box_).Contains(m.pos)) Command(kIdCancel);
+        if (pressedClose_ && CloseBoxRect(box_).Contains(m.pos)) PressClose();
         pressed_ = -1;
         pressedClose_ = false;
         break;
@@ -124,14 +119,19 @@ class DialogImpl final : public DialogOverlay {
         if (m.code == static_cast<std::uint32_t>(platform::Key::Shift)) shiftHeld_ = true;
         OnKey(static_cast<platform::Key>(m.code));
         break;
+      case MessageKind::SysKeyDown:
+        if (m.code == static_cast<std::uint32_t>(platform::Key::Shift)) shiftHeld_ = true;
+        PressMnemonic(m.code);
+        break;
       case MessageKind::KeyUp:
+      case MessageKind::SysKeyUp:
         if (m.code == static_cast<std::uint32_t>(platform::Key::Shift)) shiftHeld_ = false;
         break;
       case MessageKind::Char:
         if (m.code >= 0x20 && m.code != 0x7F && m.param == 0) Insert(static_cast<char32_t>(m.code));
         break;
       case MessageKind::Close:
-        Command(kIdCancel);
+        PressClose();
         break;
       default:
         break;
@@ -140,13 +140,19 @@ class DialogImpl final : public DialogOverlay {
   bool Done() const override { return done_; }
   int Result() const override { return result_; }
   bool Answerable() const override { return true; }
+  bool Covers(Point p, int) const override { return box_.Contains(p); }
   bool Answer(std::string_view a) override {
+    if (a == "close") {
+      if (!t_.closeBox) return false;
+      PressClose();
+      return true;
+    }
     for (const auto& c : controls_)
       if (c.spec.kind == ControlKind::Button && SameAnswer(c.spec.text, c.spec.id, a)) {
         Command(c.spec.id);
         return true;
       }
-    if (a == "#2" || a == "close") {  // the close box (or Esc) when the template has no such button
+    if (a == "#2") {  // Esc, when the template has no such button
       Command(kIdCancel);
       return true;
     }
@@ -163,8 +169,14 @@ class DialogImpl final : public DialogOverlay {
     }
     return r;
   }
-  bool WantsText() const override {
-    return focus_ >= 0 && controls_[focus_].spec.kind == ControlKind::Edit;
+  std::optional<Rect> EditArea() const override {
+    if (focus_ < 0 || controls_[focus_].spec.kind != ControlKind::Edit) return std::nullopt;
+    return controls_[focus_].rect;
+  }
+  void Compose(std::string_view utf8, int caret) override {
+    if (!EditArea()) return;
+    composing_ = std::string(utf8);
+    composingCaret_ = caret;
   }
   void ForceClose() override {
     done_ = true;
@@ -207,7 +219,7 @@ class DialogImpl final : public DialogOverlay {
   }
   void SetFocus(int id) override {
     for (std::size_t i = 0; i < controls_.size(); ++i)
-      if (controls_[i].spec.id == id && Focusable(controls_[i])) focus_ = static_cast<int>(i);
+      if (controls_[i].spec.id == id && Focusable(controls_[i])) Focus(static_cast<int>(i));
   }
   Window* OwnerWindow() override { return owner_; }
 
@@ -239,6 +251,57 @@ class DialogImpl final : public DialogOverlay {
       End(m.id);
   }
   void Command(int id) { Send(DialogMessage{DialogMessage::Kind::Command, id}); }
+  // The close box: Close to the procedure first; Cancel when it does not handle it.
+  void PressClose() {
+    const bool handled = proc_ && proc_(*this, DialogMessage{DialogMessage::Kind::Close, 0});
+    if (!handled && !done_) Command(kIdCancel);
+  }
+  void PressMnemonic(std::uint32_t key) {
+    for (const auto& c : controls_) {
+      if (c.spec.kind != ControlKind::Button) continue;
+      char32_t mn = 0;
+      StripMnemonic(c.spec.text, &mn);
+      if (mn && static_cast<std::uint32_t>(std::toupper(static_cast<int>(mn))) == key) {
+        Command(c.spec.id);
+        return;
+      }
+    }
+  }
+  // The focus moves: what the input method was composing for the old edit is dropped.
+  void Focus(int index) {
+    if (index != focus_) composing_.clear();
+    focus_ = index;
+  }
+  void DrawEdit(const PixelView& f, Rect r, const Control& c, bool focused) const {
+    FillRect(f, r, kWhite);
+    Frame(f, r, focused ? kFocus : kButtonEdge);
+    const Rect inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
+    const Font& font = ChromeFont();
+    const std::string before = Cp932ToUtf8(c.bytes.substr(0, c.caret));
+    const std::string after = Cp932ToUtf8(c.bytes.substr(c.caret));
+    const std::string composing = focused ? composing_ : std::string();
+    // The caret stands inside the text being composed, where the input method puts it.
+    std::string composingToCaret;
+    int n = 0;
+    ForEachCodePoint(composing, [&](char32_t cp) {
+      if (n++ < composingCaret_) AppendUtf8(composingToCaret, cp);
+    });
+    const int beforeX = MeasureText(font, before).width;
+    const int caretX = beforeX + MeasureText(font, composingToCaret).width;
+    const int scroll = std::max(0, caretX - (inner.Width() - 2));
+    Point shift;
+    PixelView sub = SubView(f, inner, &shift);
+    const int ty = (inner.Height() - font.Metrics().height) / 2;
+    DrawChromeText(sub, font, -scroll - shift.x, ty - shift.y, before + composing + after, TextStyle{kBlack});
+    if (!composing.empty()) {
+      const int x0 = inner.left + beforeX - scroll;
+      const int x1 = x0 + MeasureText(font, composing).width;
+      const int y = inner.top + ty + font.Metrics().ascent + 2;
+      FillRect(f, Rect{std::max(x0, inner.left), y, std::min(x1, inner.right), y + 1}, kBlack);
+    }
+    if (focused)
+      FillRect(f, Rect{inner.left + caretX - scroll, inner.top + 2, inner.left + caretX - scroll + 1, inner.bottom - 2}, kBlack);
+  }
   int DefaultId() const {
     for (const auto& c : controls_)
       if (c.spec.kind == ControlKind::Button && c.spec.defaultButton) return c.spec.id;
@@ -249,7 +312,7 @@ class DialogImpl final : public DialogOverlay {
     for (int k = 1; k <= n; ++k) {
       const int i = ((focus_ < 0 ? 0 : focus_) + step * k % n + n) % n;
       if (Focusable(controls_[i])) {
-        focus_ = i;
+        Focus(i);
         return;
       }
     }
@@ -272,7 +335,10 @@ class DialogImpl final : public DialogOverlay {
       default:
         break;
     }
-    if (!edit) return;
+    if (!edit) {
+      PressMnemonic(static_cast<std::uint32_t>(k));  // a letter alone, with no edit to type into
+      return;
+    }
     std::string& b = edit->bytes;
     std::size_t& c = edit->caret;
     switch (k) {
@@ -331,6 +397,8 @@ class DialogImpl final : public DialogOverlay {
   int pressed_ = -1;
   bool pressedClose_ = false;
   bool shiftHeld_ = false;
+  std::string composing_;  // UTF-8, for the focused edit
+  int composingCaret_ = 0; // in characters of composing_
   bool done_ = false;
   int result_ = 0;
 };
@@ -338,9 +406,9 @@ class DialogImpl final : public DialogOverlay {
 }  // namespace
 
 std::unique_ptr<DialogOverlay> MakeDialogOverlay(Window* owner, const DialogTemplate& t,
-                                                 DialogProc proc, Size canvas,
+                                                 DialogProc proc, Size client,
                                                  const PixelBuffer& fallbackIcon) {
-  return std::make_unique<DialogImpl>(owner, t, std::move(proc), canvas, fallbackIcon);
+  return std::make_unique<DialogImpl>(owner, t, std::move(proc), client, fallbackIcon);
 }
 
 }  // namespace platform::core

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/file_replace.h"
+#include "common/regular_file.h"
+
 namespace platform {
 
 std::string NativePath(std::string_view path) {
@@ -26,38 +29,18 @@ File OpenFile(std::string_view path, std::string_view mode) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view path) {
-  File f = OpenFile(path, "rb");
+  // A FIFO or a device under a picture's or a stage's name must not hold the window thread.
+  common::OpenedFile f = common::OpenRegularFile(NativePath(path), O_RDONLY);
   if (!f) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  if (std::ferror(f.get())) return std::nullopt;
-  return bytes;
+  std::string bytes;
+  if (!common::ReadToEnd(f.fd.get(), bytes)) return std::nullopt;
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool WriteFileReplacing(std::string_view path, const std::vector<std::uint8_t>& bytes) {
-  const std::string target = NativePath(path);
-  const std::string temp = target + ".tmp";
-  {
-    File f = OpenFile(temp, "wb");
-    if (!f) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) {
-      f.reset();
-      std::remove(temp.c_str());
-      return false;
-    }
-    if (std::fflush(f.get()) != 0 || fsync(fileno(f.get())) != 0) {
-      f.reset();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return static_cast<bool>(common::ReplaceFile(
+      NativePath(path), content, {.keepPermissions = true, .followLinks = true}));
 }
 
 namespace {

@@ -64,8 +64,16 @@ void Input::FeedTo(const InputEvent& e, WindowImpl& w) {
         return;
       }
       device_.Set(e.key, down);
-      q.m.kind = down ? MessageKind::KeyDown : MessageKind::KeyUp;
-      q.m.code = static_cast<std::uint32_t>(MessageKey(e.key));
+      // With Alt held (and not Control, which makes it AltGr), for Alt itself and for F10 the
+      // key is a system key, as the Windows platform's WM_SYSKEYDOWN.
+      const Key key = MessageKey(e.key);
+      const bool system = !device_.Get(Key::Control) &&
+                          (device_.Get(Key::Menu) || key == Key::Menu || key == Key::F10);
+      if (system)
+        q.m.kind = down ? MessageKind::SysKeyDown : MessageKind::SysKeyUp;
+      else
+        q.m.kind = down ? MessageKind::KeyDown : MessageKind::KeyUp;
+      q.m.code = static_cast<std::uint32_t>(key);
       q.m.param = e.repeat ? 1 : 0;
       q.specific = e.key;
       break;
@@ -117,6 +125,11 @@ void Input::FeedTo(const InputEvent& e, WindowImpl& w) {
     case InputEvent::Kind::MenuCommand:
       queue_.PostCommand(w, e.id);
       return;
+    case InputEvent::Kind::Resize:
+      w.Resize(e.size);
+      return;
+    case InputEvent::Kind::Composition:
+      return;  // the modal pump's (SystemImpl hands it there)
   }
   queue_.PushInput(q);
 }

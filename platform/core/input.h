@@ -8,6 +8,10 @@
 //  - Key messages carry the either-side key (Shift, not LShift; Return also for the keypad's
 //    Enter), as the Windows platform's messages do; the held state keeps the specific key
 //    (MainEnter and KeypadEnter apart).
+//  - A key pressed or let go with Alt held (not Control), Alt itself and F10 come as
+//    SysKeyDown / SysKeyUp.
+//  - A resize of a resizable window takes effect as it comes in (the window's geometry is what
+//    the backend shows), and the Paint it asks for is queued as any.
 //  - Typed text becomes one Char message per character, with param 1 when Alt is held.
 //  - A window that loses the focus lets go of every key and button still held, so nothing stays
 //    held while another program has the keyboard.
@@ -37,6 +41,8 @@ class Input {
   const KeySet& HeldNow() const { return device_.All(); }
   // The last cursor position fed over `w`; the origin when the cursor was last over another.
   Point Cursor(const WindowImpl& w) const { return &w == cursorWindow_ ? cursor_ : Point{}; }
+  // The window the pointer was last over (null before the first mouse event).
+  WindowImpl* CursorWindow() const { return cursorWindow_; }
 
   // The active window, or null when it is dead or another program is active.
   WindowImpl* Active() const { return active_ && active_->alive_ ? active_ : nullptr; }

@@ -21,7 +21,24 @@ constexpr NamedKey kNamed[] = {
     {Key::Left, "Left"}, {Key::Up, "Up"}, {Key::Right, "Right"}, {Key::Down, "Down"},
     {Key::Insert, "Insert"}, {Key::Delete, "Delete"}, {Key::LShift, "LShift"},
     {Key::RShift, "RShift"}, {Key::LControl, "LControl"}, {Key::RControl, "RControl"},
-    {Key::LMenu, "LMenu"}, {Key::RMenu, "RMenu"},
+    {Key::LMenu, "LMenu"}, {Key::RMenu, "RMenu"}, {Key::Multiply, "Multiply"}, {Key::Add, "Add"},
+    {Key::Subtract, "Subtract"}, {Key::Decimal, "Decimal"}, {Key::Divide, "Divide"},
+    {Key::Semicolon, "Semicolon"}, {Key::Equals, "Equals"}, {Key::Comma, "Comma"},
+    {Key::Minus, "Minus"}, {Key::Period, "Period"}, {Key::Slash, "Slash"}, {Key::Grave, "Grave"},
+    {Key::LeftBracket, "LeftBracket"}, {Key::Backslash, "Backslash"},
+    {Key::RightBracket, "RightBracket"}, {Key::Apostrophe, "Apostrophe"},
+};
+
+// The characters each punctuation key types on a US layout, unshifted then shifted.
+struct KeyCharacters {
+  Key key;
+  char plain, shifted;
+};
+constexpr KeyCharacters kPunctuation[] = {
+    {Key::Semicolon, ';', ':'}, {Key::Equals, '=', '+'},     {Key::Comma, ',', '<'},
+    {Key::Minus, '-', '_'},     {Key::Period, '.', '>'},     {Key::Slash, '/', '?'},
+    {Key::Grave, '`', '~'},     {Key::LeftBracket, '[', '{'}, {Key::Backslash, '\\', '|'},
+    {Key::RightBracket, ']', '}'}, {Key::Apostrophe, '\'', '"'},
 };
 
 // Names for every code, built once: the table above, letters, digits "D0".."D9",
@@ -63,6 +80,9 @@ std::optional<Key> KeyFromName(std::string_view name) {
     if (!names[i].empty() && SameIgnoringCase(names[i], name)) return static_cast<Key>(i);
   if (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0])))
     return static_cast<Key>(name[0]);  // "1" as well as "D1"
+  if (name.size() == 1)
+    for (const auto& p : kPunctuation)
+      if (name[0] == p.plain || name[0] == p.shifted) return p.key;
   if (SameIgnoringCase(name, "Enter")) return Key::Return;
   if (SameIgnoringCase(name, "Esc")) return Key::Escape;
   if (SameIgnoringCase(name, "Alt")) return Key::Menu;

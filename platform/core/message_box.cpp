@@ -1,7 +1,7 @@
 // The message box: its text wrapped to the window, an icon, and OK / OK-Cancel / Yes-No /
 // Yes-No-Cancel buttons. Enter or Space presses the focused button, Tab and the arrows move the
-// focus, a mnemonic presses its button; Esc and the close box give Cancel (OK in an OK box) and
-// do nothing in a Yes/No box, which has no way out but its buttons.
+// focus, a mnemonic (alone or with Alt) presses its button; Esc, the close box and Alt+F4 give
+// Cancel (OK in an OK box) and do nothing in a Yes/No box, which has no way out but its buttons.
 //
 // An overlay run by the modal pump (modal.h) on the user-interface thread; it owns only its
 // layout and the state of its buttons.
@@ -22,7 +22,7 @@ namespace {
 class MessageBoxOverlay final : public Overlay {
  public:
   MessageBoxOverlay(std::string_view text, std::string_view caption, BoxButtons buttons,
-                    BoxIcon icon, Size canvas)
+                    BoxIcon icon, Size client)
       : caption_(caption), text_(text), icon_(icon) {
     switch (buttons) {
       case BoxButtons::Ok: buttons_ = {{"OK", kIdOk}}; break;
@@ -36,7 +36,7 @@ class MessageBoxOverlay final : public Overlay {
       if (b.id == kIdCancel) cancelId_ = kIdCancel;
     if (buttons == BoxButtons::Ok) cancelId_ = kIdOk;  // Esc and the close box close an OK box
     const int iconW = icon_ == BoxIcon::None ? 0 : 40;
-    const int maxText = std::max(120, canvas.width - 40 - iconW);
+    const int maxText = std::max(120, client.width - 40 - iconW);
     lines_ = WrapLines(text_, maxText);
     int textW = 0;
     for (const auto& l : lines_) textW = std::max(textW, MeasureText(ChromeFont(), l).width);
@@ -44,10 +44,10 @@ class MessageBoxOverlay final : public Overlay {
     for (const auto& b : buttons_)
       buttonsW += std::max(75, MeasureText(ChromeFont(), StripMnemonic(b.label)).width + 16) + 8;
     const int captionW = MeasureText(ChromeFont(), caption_).width + 40;
-    const int w = std::min(std::max({textW + iconW + 40, buttonsW + 16, captionW, 160}), std::max(canvas.width, 160));
+    const int w = std::min(std::max({textW + iconW + 40, buttonsW + 16, captionW, 160}), std::max(client.width, 160));
     const int textH = static_cast<int>(lines_.size()) * kLine;
     const int h = kCaptionHeight + 2 + 16 + std::max(textH, iconW ? 32 : 0) + 16 + 24 + 12;
-    box_ = Rect{(canvas.width - w) / 2, (canvas.height - h) / 2, 0, 0};
+    box_ = Rect{(client.width - w) / 2, (client.height - h) / 2, 0, 0};
     box_.left = std::max(box_.left, 0);
     box_.top = std::max(box_.top, 0);
     box_.right = box_.left + w;
@@ -93,7 +93,7 @@ class MessageBoxOverlay final : public Overlay {
       case MessageKind::ButtonUp:
         if (m.code != static_cast<std::uint32_t>(Key::LButton)) return;
         if (pressed_ >= 0 && Hit(m.pos) == pressed_) Finish(buttons_[pressed_].id);
-        if (pressedClose_ && CloseBoxRect(box_).Contains(m.pos) && cancelId_) Finish(cancelId_);
+        if (pressedClose_ && CloseBoxRect(box_).Contains(m.pos)) PressClose();
         pressed_ = -1;
         pressedClose_ = false;
         break;
@@ -108,15 +108,14 @@ class MessageBoxOverlay final : public Overlay {
             focus_ = (focus_ + static_cast<int>(buttons_.size()) - 1) % static_cast<int>(buttons_.size());
             break;
           default:
-            for (const auto& b : buttons_) {
-              char32_t mn = 0;
-              StripMnemonic(b.label, &mn);
-              if (mn && static_cast<std::uint32_t>(std::toupper(static_cast<int>(mn))) == m.code) Finish(b.id);
-            }
+            PressMnemonic(m.code);
         }
         break;
+      case MessageKind::SysKeyDown:
+        PressMnemonic(m.code);
+        break;
       case MessageKind::Close:
-        if (cancelId_) Finish(cancelId_);
+        PressClose();
         break;
       default:
         break;
@@ -125,7 +124,12 @@ class MessageBoxOverlay final : public Overlay {
   bool Done() const override { return done_; }
   int Result() const override { return result_; }
   bool Answerable() const override { return true; }
+  bool Covers(Point p, int) const override { return box_.Contains(p); }
   bool Answer(std::string_view a) override {
+    if (a == "close") {
+      PressClose();
+      return true;
+    }
     for (const auto& b : buttons_)
       if (SameAnswer(b.label, b.id, a)) {
         Finish(b.id);
@@ -154,6 +158,19 @@ class MessageBoxOverlay final : public Overlay {
   void Finish(int id) {
     done_ = true;
     result_ = id;
+  }
+  void PressClose() {
+    if (cancelId_) Finish(cancelId_);
+  }
+  void PressMnemonic(std::uint32_t key) {
+    for (const auto& b : buttons_) {
+      char32_t mn = 0;
+      StripMnemonic(b.label, &mn);
+      if (mn && static_cast<std::uint32_t>(std::toupper(static_cast<int>(mn))) == key) {
+        Finish(b.id);
+        return;
+      }
+    }
   }
 
   std::string caption_, text_;

@@ -7,9 +7,17 @@
 //    overlay instead (the owner is disabled meanwhile).
 //  - A Quit taken inside ends the overlay without a choice and is put back, so the program's own
 //    loop still sees it. An overlay whose host window dies is closed the same way.
-//  - A box or dialog closes every menu open under it.
-//  - Text input (and so an input method) is on only while the topmost overlay has an edit with
-//    the focus.
+//  - A box or dialog closes every menu open under it, and a menu closed so is gone from the
+//    window at once (its own pump only notices once the box is over). Changing a window's bar
+//    closes the menus open on it the same way.
+//  - Characters already waiting for the host when an overlay opens (the one typed by the key
+//    that opened it, above all) are the host's: the Windows platform translates a key for the
+//    window that had the focus. Only what is typed later reaches the overlay's edits.
+//  - Keys, characters and Close go to the topmost overlay whichever window they come from; mouse
+//    messages only from the window it is shown in (another window is disabled, not a part of the
+//    box). Alt+F4 is the overlay's close box.
+//  - The input method composes where the topmost overlay's focused edit is (the backend is told
+//    as the focus moves), and what it composes is shown there.
 //  - Boxes and dialogs are reported to the backend as they open and close (the transcript), and
 //    are what a scripted answer presses; menus are neither. An answer is input like any other:
 //    the pump of the box takes it from the backend in its turn (when nothing queued comes before
@@ -18,6 +26,7 @@
 // The overlays themselves (what they draw, how they take input) are the chrome's: chrome.h.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +44,8 @@ class ModalPump {
    public:
     virtual ~Loop() = default;
     virtual void Dispatch(const Message& m) = 0;
+    // Straight to the window's procedure (and its default handling), overlays or not.
+    virtual void DispatchToWindow(const Message& m) = 0;
     // Shows what changed, then waits for an event, a post or the next due timer.
     virtual void WaitForMore() = 0;
   };
@@ -56,19 +67,29 @@ class ModalPump {
   bool Answerable() const { return !overlays_.empty() && overlays_.back().overlay->Answerable(); }
   // The overlays open over `host`, bottom first, into its composed frame.
   void DrawOver(const WindowImpl& host, const PixelView& frame) const;
+  // An overlay is drawn over `host` at this canvas point.
+  bool ChromeAt(const WindowImpl& host, Point canvasPos) const;
+  // Closes and takes away every menu open over `host` (its bar changed).
+  void CloseMenus(const WindowImpl& host);
+  // The input method's text being composed, for the topmost overlay's focused edit.
+  void Compose(std::string_view utf8, int caret);
 
  private:
   struct Open {
     WindowImpl* host;
     Overlay* overlay;
   };
-  void UpdateTextInput();
+  // Force-closes the menus open over `host` (all hosts when null) and takes them off the stack.
+  void DropMenus(const WindowImpl* host);
+  void UpdateEditArea();
 
   Backend& backend_;
   MessageQueue& queue_;
   Loop& loop_;
   std::vector<Open> overlays_;  // bottom first; the last one takes the input
-  bool textInput_ = false;
+  // Where the backend was last told the input method composes.
+  WindowImpl* editHost_ = nullptr;
+  std::optional<Rect> editArea_;
 };
 
 }  // namespace platform::core

@@ -40,6 +40,19 @@ void MessageQueue::PostCommand(Window& w, std::uint32_t id) {
   posted_.push_back(q);
 }
 
+std::vector<Message> MessageQueue::TakeChars(const Window& w) {
+  std::vector<Message> chars;
+  for (auto it = input_.begin(); it != input_.end();) {
+    if (it->m.kind == MessageKind::Char && it->m.window == &w) {
+      chars.push_back(it->m);
+      it = input_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return chars;
+}
+
 bool MessageQueue::Take(Message& out, bool remove) {
   {
     std::lock_guard<std::mutex> hold(postedLock_);
@@ -57,9 +70,11 @@ bool MessageQueue::Take(Message& out, bool remove) {
     if (remove) {
       input_.pop_front();
       // Held state follows the messages taken, as GetKeyState does.
-      if (q.m.kind == MessageKind::KeyDown || q.m.kind == MessageKind::ButtonDown)
+      if (q.m.kind == MessageKind::KeyDown || q.m.kind == MessageKind::SysKeyDown ||
+          q.m.kind == MessageKind::ButtonDown)
         taken_.Set(q.specific, true);
-      if (q.m.kind == MessageKind::KeyUp || q.m.kind == MessageKind::ButtonUp)
+      if (q.m.kind == MessageKind::KeyUp || q.m.kind == MessageKind::SysKeyUp ||
+          q.m.kind == MessageKind::ButtonUp)
         taken_.Set(q.specific, false);
     }
     return true;

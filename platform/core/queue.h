@@ -17,6 +17,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/backend.h"
 #include "core/key_states.h"
@@ -57,6 +58,9 @@ class MessageQueue {
   // The next message in the order above; `remove` takes it out (Paint is never taken out: only
   // BeginPaint ends it).
   bool Take(Message& out, bool remove);
+
+  // Takes out the Char messages waiting for `w` (the others keep their places).
+  std::vector<Message> TakeChars(const Window& w);
 
   // Held state as of the last input message taken (GetKeyState).
   bool KeyDownAsTaken(Key k) const { return taken_.Get(k); }

@@ -9,7 +9,7 @@
 //   periodic.h     the periodic posts, each on its own thread or the virtual clock
 //   input.h        the one input path and the device's held state
 //   modal.h        the nested pump of boxes, dialogs and menus
-//   system_keys.h  the menu bar under the mouse and the keys pressed with Alt
+//   system_keys.h  accelerators, the menu bar under the mouse and the system keys' defaults
 // What is left here is the System's own: making and destroying windows, the waits (Peek, Get,
 // WaitMessage), dispatching to a window procedure, and choosing the window a box is shown in.
 #include <algorithm>
@@ -35,6 +35,8 @@ bool IsInput(MessageKind k) {
   switch (k) {
     case MessageKind::KeyDown:
     case MessageKind::KeyUp:
+    case MessageKind::SysKeyDown:
+    case MessageKind::SysKeyUp:
     case MessageKind::Char:
     case MessageKind::MouseMove:
     case MessageKind::ButtonDown:
@@ -159,7 +161,7 @@ class SystemImpl final : public System,
                  BoxIcon icon) override {
     WindowImpl* host = HostFor(owner, Size{320, 160});
     if (!host) return 0;
-    auto box = MakeMessageBoxOverlay(text, caption, buttons, icon, host->spec_.canvas);
+    auto box = MakeMessageBoxOverlay(text, caption, buttons, icon, host->ClientSize());
     const int r = modal_.Run(*host, *box);
     ReleaseHost(host);
     return r;
@@ -168,7 +170,7 @@ class SystemImpl final : public System,
     const Size want{t.size.width * 3 / 2 + 8, t.size.height * 13 / 8 + 30};
     WindowImpl* host = HostFor(owner, want);
     if (!host) return -1;
-    auto dialog = MakeDialogOverlay(owner, t, std::move(proc), host->spec_.canvas, DefaultIcon());
+    auto dialog = MakeDialogOverlay(owner, t, std::move(proc), host->ClientSize(), DefaultIcon());
     dialog->Start();
     const int r = dialog->Done() ? dialog->Result() : modal_.Run(*host, *dialog);
     ReleaseHost(host);
@@ -192,7 +194,13 @@ class SystemImpl final : public System,
   std::string_view BackendName() const override { return backend_->Name(); }
 
   // ---- EventSink: the one input path
-  void Feed(const InputEvent& e) override { input_.Feed(e); }
+  void Feed(const InputEvent& e) override {
+    if (e.kind == InputEvent::Kind::Composition) {
+      modal_.Compose(e.text, e.caret);  // shown in the focused edit; never a message
+      return;
+    }
+    input_.Feed(e);
+  }
   bool ModalOpen() const override { return modal_.Answerable(); }
   std::vector<HostWindow*> Windows() override {
     std::vector<HostWindow*> v;
@@ -229,8 +237,13 @@ class SystemImpl final : public System,
   void DrawOverlays(const WindowImpl& w, const PixelView& frame) override {
     modal_.DrawOver(w, frame);
   }
+  void MenuChanged(WindowImpl& w) override { modal_.CloseMenus(w); }
 
   // ---- ModalPump::Loop (also the program's own Get)
+  void DispatchToWindow(const Message& m) override {
+    auto& w = *static_cast<WindowImpl*>(m.window);
+    if (w.alive_) ToProgram(w, m);
+  }
   void WaitForMore() override {
     ShowChanged();
     backend_->Pump(timers_.UntilNext(backend_->Now()));
@@ -245,9 +258,24 @@ class SystemImpl final : public System,
     backend_->Pump(0);
     backend_->EmptyPoll();
   }
-  // Every wait shows every live window that changed since it was last shown.
+  // Every wait shows every live window that changed since it was last shown, with the cursor
+  // brought up to date first.
   void ShowChanged() {
+    UpdateCursor();
     for (auto& w : windows_) w->ShowIfChanged();
+  }
+  // The program's cursor over the client area, the arrow over the bar and the chrome; brought up
+  // to date whenever the thread is about to wait, as the pointer or the chrome under it moved.
+  void UpdateCursor() {
+    WindowImpl* w = input_.CursorWindow();
+    if (!w || !w->alive_) return;
+    const Point p = input_.Cursor(*w);
+    const Size client = w->ClientSize();
+    const bool program = p.x >= 0 && p.y >= 0 && p.x < client.width && p.y < client.height &&
+                         !modal_.ChromeAt(*w, p);
+    if (program == w->cursorProgram_) return;
+    w->cursorProgram_ = program;
+    backend_->CursorShape(*w, program);
   }
   bool CallProc(WindowImpl& w, const Message& m) {
     return w.spec_.proc ? w.spec_.proc(w, m) : false;
@@ -255,6 +283,12 @@ class SystemImpl final : public System,
   void DefaultHandling(WindowImpl& w, const Message& m) {
     if (m.kind == MessageKind::Close) w.Destroy();
     if (m.kind == MessageKind::Paint) w.BeginPaint();
+    if ((m.kind == MessageKind::SysKeyDown || m.kind == MessageKind::SysKeyUp) &&
+        systemKeys_.Default(w, m)) {
+      Message c = m;
+      c.kind = MessageKind::Close;
+      ToProgram(w, c);
+    }
   }
   void ToProgram(WindowImpl& w, const Message& m) {
     if (!CallProc(w, m)) DefaultHandling(w, m);
@@ -327,12 +361,16 @@ void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
     modal_.Route(m);
     return;
   }
-  switch (systemKeys_.Take(w, m)) {
+  std::uint32_t command = 0;
+  switch (systemKeys_.Take(w, m, &command)) {
     case SystemKeys::Route::Taken:
       return;
-    case SystemKeys::Route::Close: {
+    case SystemKeys::Route::Command: {
+      // An accelerator: its command is sent at once, in place of the key or character.
       Message c = m;
-      c.kind = MessageKind::Close;
+      c.kind = MessageKind::Command;
+      c.code = command;
+      c.param = 0;
       ToProgram(w, c);
       return;
     }

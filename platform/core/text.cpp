@@ -6,6 +6,8 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,11 +17,30 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/blend.h"
 #include "core/text_trace.h"
 #include "core/utf8.h"
+#include "platform/canvas.h"
 
 namespace platform {
 namespace detail {
+
+// FreeType's library and the one lock its objects need. The text engine and every font made
+// from it share it, so a font held anywhere (in a static object destroyed after the engine, on
+// another thread) keeps its library, and the lock that guards it, alive until it goes.
+struct FreeTypeLibrary {
+  std::mutex lock;
+  FT_Library library = nullptr;
+
+  FreeTypeLibrary() {
+    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+  }
+  ~FreeTypeLibrary() {
+    if (library) FT_Done_FreeType(library);
+  }
+  FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+  FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+};
 
 struct Glyph {
   int left = 0, top = 0;  // bitmap origin from the pen position on the baseline
@@ -29,41 +50,46 @@ struct Glyph {
 };
 
 struct FontData {
+  // First member, so it is released last: after the face is done with.
+  std::shared_ptr<FreeTypeLibrary> freetype;
   FontSpec spec;
   std::string file;
   FontMetrics metrics;
   FT_Face face = nullptr;
   double pixelSize = 0;
-  // Filled lazily under the engine lock; FontData is otherwise immutable once published.
+  // Filled lazily under freetype->lock; FontData is otherwise immutable once published.
   mutable std::unordered_map<char32_t, Glyph> glyphs;
 
+  FontData(std::shared_ptr<FreeTypeLibrary> ft, FT_Face f) : freetype(std::move(ft)), face(f) {}
+  // The last holder of a font may drop it on any thread; FreeType's face list is the library's.
   ~FontData() {
-    if (face) FT_Done_Face(face);
+    std::lock_guard<std::mutex> hold(freetype->lock);
+    FT_Done_Face(face);
   }
+  FontData(const FontData&) = delete;
+  FontData& operator=(const FontData&) = delete;
 };
 
 }  // namespace detail
 
 namespace {
 
-// The one FreeType library of the process and the font cache. FreeType objects are not
-// thread-safe, so every use (loading and rasterising glyphs) holds `lock`.
+// The font cache and fontconfig, over the one FreeType library of the process. FreeType objects
+// are not thread-safe, so every use (loading faces, rasterising glyphs, the cache) holds the
+// library's lock. Fonts never depend on the engine itself: see FreeTypeLibrary.
 struct TextEngine {
-  std::mutex lock;
-  FT_Library library = nullptr;
+  std::shared_ptr<detail::FreeTypeLibrary> freetype = std::make_shared<detail::FreeTypeLibrary>();
+  std::mutex& lock = freetype->lock;
   bool fontconfigReady = false;
   bool warned = false;
   std::map<std::tuple<std::string, int, int, bool, bool>, std::shared_ptr<const detail::FontData>> fonts;  // by request
   std::map<std::string, std::string> fileByFamily;
 
-  TextEngine() {
-    if (FT_Init_FreeType(&library) != 0) library = nullptr;
-    fontconfigReady = FcInit() == FcTrue;
-  }
+  TextEngine() { fontconfigReady = FcInit() == FcTrue; }
   ~TextEngine() {
     fonts.clear();
-    if (library) FT_Done_FreeType(library);
-    // Hands fontconfig's caches back, so a leak checker at exit sees only real leaks.
+    // Hands fontconfig's caches back, so a leak checker at exit sees only real leaks. Fonts
+    // still held elsewhere need only FreeType.
     if (fontconfigReady) FcFini();
   }
 };
@@ -116,13 +142,15 @@ std::string FindFile(TextEngine& e, const std::string& family) {
 }
 
 std::shared_ptr<const detail::FontData> Load(TextEngine& e, const FontSpec& spec, const std::string& file) {
-  if (!e.library || file.empty()) return nullptr;
+  if (!e.freetype->library || file.empty()) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(e.library, file.c_str(), 0, &face) != 0) return nullptr;
-  auto data = std::make_shared<detail::FontData>();
-  data->face = face;
-  data->spec = spec;
-  data->file = file;
+  if (FT_New_Face(e.freetype->library, file.c_str(), 0, &face) != 0) return nullptr;
+  // Made only here and dropped under the lock the caller holds: the face is done with directly
+  // on every failure below, never through ~FontData (which takes the lock itself).
+  const auto fail = [face]() -> std::shared_ptr<const detail::FontData> {
+    FT_Done_Face(face);
+    return nullptr;
+  };
 
   // GDI's cell height is the font's Windows ascent + descent; the em is smaller for fonts whose
   // outlines reach above or below it.
@@ -131,24 +159,28 @@ std::shared_ptr<const detail::FontData> Load(TextEngine& e, const FontSpec& spec
     asc = os2->usWinAscent;
     desc = os2->usWinDescent;
   }
-  if (up <= 0 || asc + desc <= 0) return nullptr;
+  if (up <= 0 || asc + desc <= 0) return fail();
   int h = spec.height == 0 ? 16 : spec.height;
   double em;
-  FontMetrics& m = data->metrics;
+  FontMetrics m;
   if (h > 0) {
     em = h * up / (asc + desc);
     m.ascent = static_cast<int>(std::lround(asc * em / up));
     m.height = h;
     m.descent = h - m.ascent;
   } else {
-    em = -h;
+    em = -static_cast<double>(h);
     m.ascent = static_cast<int>(std::lround(asc * em / up));
     m.descent = static_cast<int>(std::lround(desc * em / up));
     m.height = m.ascent + m.descent;
   }
-  data->pixelSize = em;
-  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) return nullptr;
+  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) return fail();
   m.averageWidth = static_cast<int>(std::lround(em / 2));
+  auto data = std::make_shared<detail::FontData>(e.freetype, face);
+  data->spec = spec;
+  data->file = file;
+  data->metrics = m;
+  data->pixelSize = em;
   return data;
 }
 
@@ -185,10 +217,6 @@ const detail::Glyph& GlyphOf(const detail::FontData& f, char32_t cp) {
     }
   }
   return f.glyphs.emplace(cp, std::move(g)).first->second;
-}
-
-inline std::uint8_t Mix(std::uint8_t d, std::uint8_t c, unsigned a) {
-  return static_cast<std::uint8_t>((d * (255 - a) + c * a + 127) / 255);
 }
 
 }  // namespace
@@ -229,9 +257,10 @@ Font OpenFont(const FontSpec& spec) {
 }
 
 namespace {
+// Never destroyed: text drawn from a static object's destructor at exit still finds it.
 core::TextTrace& Trace() {
-  static core::TextTrace trace;
-  return trace;
+  static auto* trace = new core::TextTrace;
+  return *trace;
 }
 int DrawTextNow(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
                 const TextStyle& style);
@@ -251,63 +280,60 @@ int DrawText(const PixelView& dst, const Font& font, int x, int y, std::string_v
 }
 
 namespace {
+// Positions are worked in 64 bits: a text placed at the ends of int draws its visible part (or
+// nothing) without overflowing.
 int DrawTextNow(const PixelView& dst, const Font& font, int x, int y, std::string_view utf8,
                 const TextStyle& style) {
   const detail::FontData* f = font.Data();
   if (!f) return 0;
   const Size box = MeasureText(font, utf8);
   const bool canDraw = dst.data && dst.width > 0 && dst.height > 0;
-  if (canDraw && style.opaque) {
-    const int bpp = BytesPerPixel(dst.format);
-    for (int yy = std::max(y, 0); yy < std::min(y + box.height, dst.height); ++yy)
-      for (int xx = std::max(x, 0); xx < std::min(x + box.width, dst.width); ++xx) {
-        std::uint8_t* p = dst.Row(yy) + xx * bpp;
-        p[0] = BlueOf(style.background);
-        p[1] = GreenOf(style.background);
-        p[2] = RedOf(style.background);
-      }
-  }
   if (!canDraw) return box.width;
-  std::lock_guard<std::mutex> hold(Engine().lock);
-  const int baseline = y + f->metrics.ascent;
+  if (style.opaque) {
+    const auto edge = [](long long v) {
+      return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    };
+    FillRect(dst, Rect{x, y, edge(static_cast<long long>(x) + box.width), edge(static_cast<long long>(y) + box.height)},
+             style.background);
+  }
+  std::lock_guard<std::mutex> hold(f->freetype->lock);
+  const long long baseline = static_cast<long long>(y) + f->metrics.ascent;
   const int bpp = BytesPerPixel(dst.format);
+  const bool alpha = HasAlpha(dst.format);
   const std::uint8_t cb = BlueOf(style.color), cg = GreenOf(style.color), cr = RedOf(style.color);
-  int pen = x;
+  long long pen = x;
   ForEachCodePoint(utf8, [&](char32_t cp) {
     if (cp < 0x20 || cp == 0x7F) return;
     const detail::Glyph& g = GlyphOf(*f, cp);
-    const int gx = pen + g.left, gy = baseline - g.top;
+    const long long gx = pen + g.left, gy = baseline - g.top;
+    pen += g.advance;
+    if (gx >= dst.width || gy >= dst.height || gx + g.width <= 0 || gy + g.rows <= 0) return;
     for (int row = 0; row < g.rows; ++row) {
-      const int py = gy + row;
+      const long long py = gy + row;
       if (py < 0 || py >= dst.height) continue;
-      std::uint8_t* line = dst.Row(py);
+      std::uint8_t* line = dst.Row(static_cast<int>(py));
       for (int col = 0; col < g.width; ++col) {
-        const int px = gx + col;
+        const long long px = gx + col;
         if (px < 0 || px >= dst.width) continue;
         const unsigned a = g.alpha[static_cast<std::size_t>(row) * g.width + col];
-        if (a == 0) continue;
-        std::uint8_t* p = line + px * bpp;
-        p[0] = Mix(p[0], cb, a);
-        p[1] = Mix(p[1], cg, a);
-        p[2] = Mix(p[2], cr, a);
+        core::BlendOver(line + px * bpp, alpha, cb, cg, cr, a);
       }
     }
-    pen += g.advance;
   });
-  return pen - x;
+  return static_cast<int>(std::min<long long>(pen - x, INT_MAX));
 }
 }  // namespace
 
 Size MeasureText(const Font& font, std::string_view utf8) {
   const detail::FontData* f = font.Data();
   if (!f) return {};
-  std::lock_guard<std::mutex> hold(Engine().lock);
-  int width = 0;
+  std::lock_guard<std::mutex> hold(f->freetype->lock);
+  long long width = 0;
   ForEachCodePoint(utf8, [&](char32_t cp) {
     if (cp < 0x20 || cp == 0x7F) return;
     width += GlyphOf(*f, cp).advance;
   });
-  return Size{width, f->metrics.height};
+  return Size{static_cast<int>(std::min<long long>(width, INT_MAX)), f->metrics.height};
 }
 
 }  // namespace platform

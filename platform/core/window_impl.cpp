@@ -8,11 +8,39 @@
 namespace platform::core {
 
 WindowImpl::WindowImpl(WindowOwner& owner, Backend& backend, WindowSpec spec)
-    : spec_(std::move(spec)), bar_(spec_.menu.empty() ? 0 : kBarHeight), owner_(owner),
-      backend_(backend), canvas_(spec_.canvas.width, spec_.canvas.height, PixelFormat::Bgrx32),
-      frame_(spec_.canvas.width, spec_.canvas.height + bar_, PixelFormat::Bgrx32) {
+    : spec_(std::move(spec)), owner_(owner), backend_(backend),
+      canvas_(spec_.canvas.width, spec_.canvas.height, PixelFormat::Bgrx32), client_(spec_.canvas) {
   Fill(canvas_.View(), spec_.background);
   shown_ = canvas_;
+}
+
+int WindowImpl::BarHeight() const { return spec_.menu.empty() ? 0 : kBarHeight; }
+
+Size WindowImpl::MinimumClient() const {
+  // Enough for a message box and a few bar items; a smaller canvas is its own minimum.
+  return Size{std::min(spec_.canvas.width, 200), std::min(spec_.canvas.height, 150)};
+}
+
+void WindowImpl::Resize(Size client) {
+  if (!alive_ || !spec_.resizable) return;
+  const Size least = MinimumClient();
+  client.width = std::clamp(client.width, least.width, 16384);
+  client.height = std::clamp(client.height, least.height, 16384);
+  if (client.width == client_.width && client.height == client_.height) return;
+  client_ = client;
+  Invalidate(std::nullopt, true);
+  dirty_ = true;
+  backend_.FrameChanged(*this);
+}
+
+void WindowImpl::SetMenu(MenuBar menu) {
+  if (!alive_) return;
+  const int before = BarHeight();
+  spec_.menu = std::move(menu);
+  barHighlight_ = -1;
+  dirty_ = true;
+  owner_.MenuChanged(*this);
+  if (BarHeight() != before) backend_.FrameChanged(*this);
 }
 
 void WindowImpl::Invalidate(std::optional<Rect> r, bool erase) {
@@ -104,9 +132,16 @@ const PixelBuffer& WindowImpl::IconImage() const {
 }
 
 PixelView WindowImpl::ComposedFrame() {
+  const Size size = FrameSize();
+  if (frame_.width != size.width || frame_.height != size.height)
+    frame_ = PixelBuffer(size.width, size.height, PixelFormat::Bgrx32);
   PixelView f = frame_.View();
-  if (bar_ > 0) DrawMenuBar(f, spec_.menu, barHighlight_);
-  Blit(f, Point{0, bar_}, shown_.View(), Point{0, 0}, spec_.canvas);
+  const int bar = BarHeight();
+  if (bar > 0) DrawMenuBar(f, spec_.menu, barHighlight_);
+  Blit(f, Point{0, bar}, shown_.View(), Point{0, 0}, spec_.canvas);
+  // The client beyond the canvas (a resizable window made larger) is the background.
+  FillRect(f, Rect{spec_.canvas.width, bar, size.width, size.height}, spec_.background);
+  FillRect(f, Rect{0, bar + spec_.canvas.height, spec_.canvas.width, size.height}, spec_.background);
   owner_.DrawOverlays(*this, f);
   return f;
 }

@@ -1,5 +1,11 @@
 // The layer's window: the persistent canvas, its invalid region, the composed frame a backend
-// shows (menu bar, canvas, open chrome), flip pacing, title, full screen and cursor image.
+// shows (menu bar, canvas, margins, open chrome), flip pacing, title, full screen and cursor
+// image.
+//
+// The frame is the client area with the menu bar above it. The client is the canvas's size
+// unless a resizable window was resized; the canvas stays at the client's top-left, 1:1, and
+// what the client has beyond it is the background colour. The bar comes and goes with SetMenu,
+// the client keeping its size.
 //
 // Every window belongs to the System that made it (SystemImpl keeps it in its window list until
 // the System ends, also after Destroy, so a pointer to it never dangles) and is used on the
@@ -37,6 +43,8 @@ class WindowOwner {
   virtual void DestroyWindow(WindowImpl& w) = 0;
   // Draws the boxes, dialogs and popups open over `w` into its composed frame.
   virtual void DrawOverlays(const WindowImpl& w, const PixelView& frame) = 0;
+  // Window::SetMenu: the bar changed (menus open on `w` close; the backend resizes the frame).
+  virtual void MenuChanged(WindowImpl& w) = 0;
 };
 
 class WindowImpl final : public Window, public HostWindow {
@@ -46,12 +54,14 @@ class WindowImpl final : public Window, public HostWindow {
   // Window
   PixelView Canvas() override { return canvas_.View(); }
   Size CanvasSize() const override { return spec_.canvas; }
+  Size ClientSize() const override { return client_; }
   void Invalidate(std::optional<Rect> r, bool erase) override;
   PaintInfo BeginPaint() override;
   bool Invalid() const override { return alive_ && invalid_; }
   void Update() override;
   void Flip() override;
   void SetTitle(std::string_view utf8) override;
+  void SetMenu(MenuBar menu) override;
   void SetFullScreen(bool on) override;
   bool FullScreen() const override { return fullScreen_; }
   void SetCursorImage(const PixelBuffer& image, Point hotspot, Rgb key) override;
@@ -62,8 +72,10 @@ class WindowImpl final : public Window, public HostWindow {
   // HostWindow
   PixelView ShownCanvas() override { return shown_.View(); }
   PixelView ComposedFrame() override;
-  Size FrameSize() const override { return Size{spec_.canvas.width, spec_.canvas.height + bar_}; }
-  int BarHeight() const override { return bar_; }
+  Size FrameSize() const override { return Size{client_.width, client_.height + BarHeight()}; }
+  int BarHeight() const override;
+  bool Resizable() const override { return spec_.resizable; }
+  Size MinimumClient() const override;
   const std::string& TitleText() const override { return spec_.title; }
   const PixelBuffer& IconImage() const override;
   bool IsAlive() const override { return alive_; }
@@ -76,9 +88,11 @@ class WindowImpl final : public Window, public HostWindow {
   void ShowIfChanged() {
     if (alive_ && (dirty_ || canvas_.bytes != shown_.bytes)) Present();
   }
+  // The user resized a resizable window to a client of `client` (kept to the minimum): the
+  // whole canvas is erased and invalidated, as a window class that redraws on resize does.
+  void Resize(Size client);
 
-  WindowSpec spec_;
-  int bar_;                        // the menu bar's height, 0 without a menu
+  WindowSpec spec_;                // spec_.menu is the bar shown now
   std::atomic<bool> alive_{true};  // cleared by SystemImpl::DestroyWindow
   // Destroy has begun: the window still lives through its Destroy handler, but takes no new
   // timer and cannot be destroyed a second time.
@@ -88,13 +102,15 @@ class WindowImpl final : public Window, public HostWindow {
   bool dirty_ = true;
   int barHighlight_ = -1;      // the bar's popup drawn highlighted while a menu is tracked
   bool internalHost_ = false;  // made by the layer to hold an ownerless box
+  bool cursorProgram_ = false; // the pointer over it shows the program's cursor (not the arrow)
 
  private:
   WindowOwner& owner_;
   Backend& backend_;
   PixelBuffer canvas_;
   PixelBuffer shown_;  // the canvas as it was last shown; the composed frame is made from it
-  PixelBuffer frame_;
+  Size client_;
+  PixelBuffer frame_;  // made again when the frame's size changes
   bool invalid_ = false;
   bool erase_ = false;
   Rect invalidRect_;

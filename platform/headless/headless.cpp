@@ -7,9 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include "core/text_trace.h"
+#include "core/utf8.h"
 #include "platform/files.h"
 #include "platform/png.h"
 
@@ -152,7 +156,10 @@ class Headless final : public HeadlessBackend {
         if (argc < 1 || argc > 2 || (argc == 2 && l.args[1] != "frame") ||
             l.args[0].find('/') != std::string::npos || l.args[0].find("..") != std::string::npos)
           return fail("capture NAME.png [frame] (a plain file name)");
-      } else if (v == "type") {
+      } else if (v == "resize") {
+        if (argc != 2 || !ParseInt(l.args[0], tmp) || tmp <= 0 || !ParseInt(l.args[1], tmp) || tmp <= 0)
+          return fail("resize W H (the client area, in pixels)");
+      } else if (v == "type" || v == "compose") {
       } else if (v == "activate" || v == "deactivate" || v == "close" || v == "terminate" || v == "end") {
         if (argc != 0) return fail("takes no arguments");
       } else {
@@ -248,10 +255,19 @@ class Headless final : public HeadlessBackend {
   }
 
   bool OpenWindow(core::HostWindow& w) override {
-    const Size s = w.FrameSize();
+    const Size s = w.ClientSize();
     Write("window title=" + Quote(w.TitleText()) + " canvas=" + std::to_string(s.width) + "x" +
-          std::to_string(s.height - w.BarHeight()) + (w.BarHeight() ? " menu" : ""));
+          std::to_string(s.height) + (w.BarHeight() ? " menu" : "") + (w.Resizable() ? " resizable" : ""));
+    frames_[&w] = Frame{s, w.BarHeight()};
     return true;
+  }
+  void FrameChanged(core::HostWindow& w) override {
+    Frame& f = frames_[&w];
+    if ((f.bar > 0) != (w.BarHeight() > 0)) Write(w.BarHeight() ? "menubar on" : "menubar off");
+    const Size c = w.ClientSize();
+    if (c.width != f.client.width || c.height != f.client.height)
+      Write("resize client=" + std::to_string(c.width) + "x" + std::to_string(c.height));
+    f = Frame{c, w.BarHeight()};
   }
   void CloseWindow(core::HostWindow& w) override {
     if (ended_) return;  // the System's own clean-up after the program's end
@@ -260,9 +276,18 @@ class Headless final : public HeadlessBackend {
   void Present(core::HostWindow&) override { ++presents_; }
   void TitleChanged(core::HostWindow& w) override { Write("title " + Quote(w.TitleText())); }
   void SetFullScreen(core::HostWindow&, bool on) override { Write(on ? "fullscreen on" : "fullscreen off"); }
-  void SetCursorImage(core::HostWindow&, const PixelBuffer&, Point, Rgb) override {}
+  // The transcript says which cursor is shown when that changes: the program's own (only once it
+  // has set one) or the arrow.
+  void SetCursorImage(core::HostWindow& w, const PixelBuffer& image, Point, Rgb) override {
+    cursors_[&w].image = !image.Empty();
+    CursorShown(w);
+  }
+  void CursorShape(core::HostWindow& w, bool program) override {
+    cursors_[&w].programShape = program;
+    CursorShown(w);
+  }
   std::optional<Point> GlobalCursor(core::HostWindow&) override { return std::nullopt; }
-  void TextInput(bool) override {}
+  void EditArea(core::HostWindow*, std::optional<Rect>) override {}
 
   bool TakeAnswer(std::string& answer) override {
     if (next_ >= lines_.size() || lines_[next_].verb != "answer" || lines_[next_].at > elapsed_) return false;
@@ -319,6 +344,29 @@ class Headless final : public HeadlessBackend {
     for (auto& t : tickers_)
       if (t.due <= elapsed_ && (!first || t.due < first->due)) first = &t;
     return first;
+  }
+
+  struct Frame {
+    Size client;
+    int bar = 0;
+  };
+  struct Cursor {
+    bool image = false;         // the program gave one
+    bool programShape = false;  // the pointer is over the client, off the chrome
+    bool shown = false;         // the program's is what the transcript last said
+  };
+  void CursorShown(core::HostWindow& w) {
+    Cursor& c = cursors_[&w];
+    const bool program = c.image && c.programShape;
+    if (program == c.shown) return;
+    c.shown = program;
+    Write(program ? "cursor program" : "cursor arrow");
+  }
+
+  core::HostWindow* FirstWindow() {
+    for (auto* w : sink_->Windows())
+      if (w->IsAlive()) return w;
+    return nullptr;
   }
 
   void AdvanceTo(std::uint64_t t) {
@@ -408,6 +456,23 @@ class Headless final : public HeadlessBackend {
       e.kind = InputEvent::Kind::Text;
       e.text = l.rest;
       sink_->Feed(e);
+    } else if (v == "compose") {
+      e.kind = InputEvent::Kind::Composition;
+      e.text = l.rest;
+      e.caret = 0;
+      ForEachCodePoint(l.rest, [&](char32_t) { ++e.caret; });  // the caret at its end
+      sink_->Feed(e);
+    } else if (v == "resize") {
+      core::HostWindow* target = FirstWindow();
+      if (!target || !target->Resizable()) {
+        Write("resize refused (no resizable window)");
+        return;
+      }
+      e.kind = InputEvent::Kind::Resize;
+      e.window = target;
+      ParseInt(l.args[0], e.size.width);
+      ParseInt(l.args[1], e.size.height);
+      sink_->Feed(e);
     } else if (v == "menu") {
       int id = 0;
       ParseInt(l.args[0], id);
@@ -438,12 +503,7 @@ class Headless final : public HeadlessBackend {
   }
 
   void Capture(const std::string& name, bool frame) {
-    core::HostWindow* target = nullptr;
-    for (auto* w : sink_->Windows())
-      if (w->IsAlive()) {
-        target = w;
-        break;
-      }
+    core::HostWindow* target = FirstWindow();
     if (!target) {
       Write("capture file=" + Quote(name) + " none (no window)");
       return;
@@ -516,6 +576,8 @@ class Headless final : public HeadlessBackend {
   std::vector<Ticker> tickers_;  // in the order started
   std::uint32_t nextTicker_ = 1;
   Point cursor_;
+  std::map<core::HostWindow*, Frame> frames_;
+  std::map<core::HostWindow*, Cursor> cursors_;
   long presents_ = 0;
   std::string transcript_;
   File file_;
@@ -540,12 +602,14 @@ std::unique_ptr<HeadlessBackend> MakeFromEnvironment(std::string program, std::s
   const char* out = std::getenv("ARCADE_OUT");
   c.outDir = out && *out ? out : ".";
   if (script && *script) {
-    auto bytes = ReadFile(script);
-    if (!bytes) {
+    // The script is the tester's own input and may come down a pipe (a shell's <(...)), so it
+    // is read as a stream, not through ReadFile's regular-files-only rule.
+    std::ifstream in(script, std::ios::binary);
+    if (in) c.script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
       if (error) *error = std::string("cannot read the script ") + script;
       return nullptr;
     }
-    c.script.assign(bytes->begin(), bytes->end());
   }
   return Make(std::move(c), error);
 }

@@ -1,5 +1,11 @@
 // The SDL2 backend: one SDL window per layer window, the composed frame uploaded to a streaming
 // texture, every SDL event turned into the core's InputEvent. The only file that includes SDL.
+//
+// Text input is on for the whole run, so typed characters reach the program whatever has the
+// focus (SDL's text input is the keyboard layout's and the input method's: Alt+Shift+/ types "?"
+// on one layout and not on another). What an input method is composing comes as Composition for
+// the focused edit, and its candidates are placed at that edit (SDL_SetTextInputRect). An input
+// method switched on takes the keys it composes with, as it does on the Windows platform.
 #include <SDL.h>
 
 #include <chrono>
@@ -45,6 +51,22 @@ Key MapKey(SDL_Keycode k) {
     case SDLK_RCTRL: return Key::RControl;
     case SDLK_LALT: return Key::LMenu;
     case SDLK_RALT: return Key::RMenu;
+    case SDLK_SEMICOLON: return Key::Semicolon;
+    case SDLK_EQUALS: return Key::Equals;
+    case SDLK_COMMA: return Key::Comma;
+    case SDLK_MINUS: return Key::Minus;
+    case SDLK_PERIOD: return Key::Period;
+    case SDLK_SLASH: return Key::Slash;
+    case SDLK_BACKQUOTE: return Key::Grave;
+    case SDLK_LEFTBRACKET: return Key::LeftBracket;
+    case SDLK_BACKSLASH: return Key::Backslash;
+    case SDLK_RIGHTBRACKET: return Key::RightBracket;
+    case SDLK_QUOTE: return Key::Apostrophe;
+    case SDLK_KP_MULTIPLY: return Key::Multiply;
+    case SDLK_KP_PLUS: return Key::Add;
+    case SDLK_KP_MINUS: return Key::Subtract;
+    case SDLK_KP_PERIOD: return Key::Decimal;
+    case SDLK_KP_DIVIDE: return Key::Divide;
     default: return Key::None;
   }
 }
@@ -62,15 +84,18 @@ struct SdlWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  Size textureSize;
   bool fullScreen = false;
+  SDL_Cursor* cursor = nullptr;  // the program's; null: the arrow
+  bool programCursor = false;    // the pointer is over the client, off the chrome
 };
 
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
     tickers_.StopAll();  // the System stops its posts first; no thread may outlive SDL
+    SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [host, w] : windows_) Release(w);
-    if (cursor_) SDL_FreeCursor(cursor_);
     SDL_Quit();
   }
   bool Init(std::string* error) {
@@ -79,6 +104,8 @@ class SdlBackend final : public Backend {
     // SDL_QUIT then comes only from SIGINT / SIGTERM (which SDL catches): each window's own close
     // box already arrives as its own event and must not be delivered twice.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A long composition comes whole (SDL_TEXTEDITING_EXT) instead of cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error) *error = std::string("SDL cannot start: ") + SDL_GetError();
       return false;
@@ -94,7 +121,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     wakeEvent_ = SDL_RegisterEvents(1);
-    SDL_StopTextInput();  // on only while an edit has the focus
+    SDL_StartTextInput();  // characters reach the program everywhere, not only in edits
     return true;
   }
 
@@ -136,21 +163,29 @@ class SdlBackend final : public Backend {
   bool OpenWindow(HostWindow& host) override {
     const Size s = host.FrameSize();
     SdlWindow w;
+    const Uint32 flags = SDL_WINDOW_SHOWN | (host.Resizable() ? SDL_WINDOW_RESIZABLE : 0);
     w.window = SDL_CreateWindow(host.TitleText().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                s.width, s.height, SDL_WINDOW_SHOWN);
+                                s.width, s.height, flags);
     if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
     if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (w.renderer)
-      w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                    s.width, s.height);
+    if (w.renderer) MakeTexture(w, s);
     if (!w.texture) {
       std::fprintf(stderr, "platform: cannot make the window: %s\n", SDL_GetError());
       Release(w);
       return false;
     }
     SetIcon(w, host.IconImage());
+    SetMinimumSize(w, host);
     windows_[&host] = w;
     return true;
+  }
+  void FrameChanged(HostWindow& host) override {
+    auto it = windows_.find(&host);
+    if (it == windows_.end()) return;
+    SdlWindow& w = it->second;
+    SetMinimumSize(w, host);
+    if (w.fullScreen) return;  // leaving full screen sets the windowed size (SetFullScreen)
+    FitWindow(w, host);
   }
   void CloseWindow(HostWindow& host) override {
     auto it = windows_.find(&host);
@@ -163,6 +198,9 @@ class SdlBackend final : public Backend {
     if (it == windows_.end()) return;
     SdlWindow& w = it->second;
     const PixelView f = host.ComposedFrame();
+    if ((f.width != w.textureSize.width || f.height != w.textureSize.height) &&
+        !MakeTexture(w, Size{f.width, f.height}))
+      return;
     SDL_UpdateTexture(w.texture, nullptr, f.data, f.stride);
     SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
     SDL_RenderClear(w.renderer);
@@ -179,19 +217,28 @@ class SdlBackend final : public Backend {
     if (it == windows_.end()) return;
     it->second.fullScreen = on;
     SDL_SetWindowFullscreen(it->second.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back in a window the frame may have changed meanwhile (its menu bar came back).
+    if (!on) FitWindow(it->second, host);
   }
-  void SetCursorImage(HostWindow&, const PixelBuffer& image, Point hotspot, Rgb key) override {
-    if (cursor_) SDL_FreeCursor(cursor_);
-    cursor_ = nullptr;
-    if (image.Empty()) {
-      SDL_SetCursor(SDL_GetDefaultCursor());
-      return;
-    }
-    SDL_Surface* s = ToSurface(image, true, key);
-    if (!s) return;
-    cursor_ = SDL_CreateColorCursor(s, hotspot.x, hotspot.y);
-    SDL_FreeSurface(s);
-    if (cursor_) SDL_SetCursor(cursor_);
+  void SetCursorImage(HostWindow& host, const PixelBuffer& image, Point hotspot, Rgb key) override {
+    auto it = windows_.find(&host);
+    if (it == windows_.end()) return;
+    SdlWindow& w = it->second;
+    SDL_Cursor* old = w.cursor;
+    w.cursor = nullptr;
+    if (!image.Empty())
+      if (SDL_Surface* s = ToSurface(image, true, key)) {
+        w.cursor = SDL_CreateColorCursor(s, hotspot.x, hotspot.y);
+        SDL_FreeSurface(s);
+      }
+    ShowCursor(w);
+    if (old) SDL_FreeCursor(old);  // no longer the one shown
+  }
+  void CursorShape(HostWindow& host, bool program) override {
+    auto it = windows_.find(&host);
+    if (it == windows_.end()) return;
+    it->second.programCursor = program;
+    ShowCursor(it->second);
   }
   std::optional<Point> GlobalCursor(HostWindow& host) override {
     auto it = windows_.find(&host);
@@ -207,8 +254,24 @@ class SdlBackend final : public Backend {
     SDL_GetWindowPosition(it->second.window, &wx, &wy);
     return ToCanvas(it->second, host, gx - wx, gy - wy);
   }
-  void TextInput(bool on) override {
-    if (on) SDL_StartTextInput(); else SDL_StopTextInput();
+  void EditArea(HostWindow* host, std::optional<Rect> area) override {
+    if (!host || !area) return;
+    auto it = windows_.find(host);
+    if (it == windows_.end()) return;
+    // Canvas -> frame -> output pixels (letterboxed in full screen) -> window coordinates.
+    SdlWindow& w = it->second;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+    const Size frame = host->FrameSize();
+    const Rect placed = PlaceFrame(frame, Size{ow, oh}, w.fullScreen);
+    if (frame.width <= 0 || frame.height <= 0 || ow <= 0 || oh <= 0) return;
+    const double sx = static_cast<double>(placed.Width()) / frame.width * ww / ow;
+    const double sy = static_cast<double>(placed.Height()) / frame.height * wh / oh;
+    const double ox = static_cast<double>(placed.left) * ww / ow, oy = static_cast<double>(placed.top) * wh / oh;
+    SDL_Rect r{static_cast<int>(ox + area->left * sx), static_cast<int>(oy + (area->top + host->BarHeight()) * sy),
+               static_cast<int>(area->Width() * sx), static_cast<int>(area->Height() * sy)};
+    SDL_SetTextInputRect(&r);
   }
   bool TakeAnswer(std::string&) override { return false; }
   void AnswerUnmatched(std::string_view) override {}
@@ -218,10 +281,41 @@ class SdlBackend final : public Backend {
 
  private:
   static void Release(SdlWindow& w) {
+    if (w.cursor) {
+      if (SDL_GetCursor() == w.cursor) SDL_SetCursor(SDL_GetDefaultCursor());
+      SDL_FreeCursor(w.cursor);
+    }
     if (w.texture) SDL_DestroyTexture(w.texture);
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
     w = SdlWindow{};
+  }
+
+  static bool MakeTexture(SdlWindow& w, Size s) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  s.width, s.height);
+    w.textureSize = w.texture ? s : Size{};
+    if (!w.texture) std::fprintf(stderr, "platform: cannot make the window's texture: %s\n", SDL_GetError());
+    return w.texture != nullptr;
+  }
+
+  // The window as large as its frame (its menu bar came or went; a resize kept to the minimum).
+  static void FitWindow(SdlWindow& w, HostWindow& host) {
+    const Size f = host.FrameSize();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w.window, &ww, &wh);
+    if (ww != f.width || wh != f.height) SDL_SetWindowSize(w.window, f.width, f.height);
+  }
+
+  static void SetMinimumSize(SdlWindow& w, HostWindow& host) {
+    if (!host.Resizable()) return;
+    const Size least = host.MinimumClient();
+    SDL_SetWindowMinimumSize(w.window, least.width, least.height + host.BarHeight());
+  }
+
+  static void ShowCursor(SdlWindow& w) {
+    SDL_SetCursor(w.programCursor && w.cursor ? w.cursor : SDL_GetDefaultCursor());
   }
 
   static SDL_Surface* ToSurface(const PixelBuffer& image, bool keyed, Rgb key) {
@@ -310,6 +404,19 @@ class SdlBackend final : public Backend {
         in.window = HostOf(e.text.windowID);
         in.text = e.text.text;
         break;
+      case SDL_TEXTEDITING:
+        in.kind = InputEvent::Kind::Composition;
+        in.window = HostOf(e.edit.windowID);
+        in.text = e.edit.text;
+        in.caret = e.edit.start;
+        break;
+      case SDL_TEXTEDITING_EXT:
+        in.kind = InputEvent::Kind::Composition;
+        in.window = HostOf(e.editExt.windowID);
+        in.text = e.editExt.text ? e.editExt.text : "";
+        in.caret = e.editExt.start;
+        SDL_free(e.editExt.text);  // the event's own copy, ours to free
+        break;
       case SDL_WINDOWEVENT: {
         in.window = HostOf(e.window.windowID);
         if (!in.window) return;
@@ -317,8 +424,24 @@ class SdlBackend final : public Backend {
           case SDL_WINDOWEVENT_CLOSE: in.kind = InputEvent::Kind::Close; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: in.kind = InputEvent::Kind::Activate; in.active = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST: in.kind = InputEvent::Kind::Activate; in.active = false; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // A resizable window's client follows the window, less the bar; in full screen the
+            // frame is only scaled into the desktop.
+            HostWindow* h = in.window;
+            auto it = windows_.find(h);
+            if (it != windows_.end() && h->Resizable() && !it->second.fullScreen && sink_) {
+              InputEvent resize;
+              resize.kind = InputEvent::Kind::Resize;
+              resize.window = h;
+              resize.size = Size{e.window.data1, e.window.data2 - h->BarHeight()};
+              sink_->Feed(resize);
+              // Kept to the minimum: the window is made as large as the client it got.
+              if (it->second.window) FitWindow(it->second, *h);
+            }
+            in.kind = InputEvent::Kind::Expose;
+            break;
+          }
           case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
             in.kind = InputEvent::Kind::Expose;
             break;
@@ -351,7 +474,6 @@ class SdlBackend final : public Backend {
   Uint32 wakeEvent_ = 0;
   ThreadTickers tickers_;
   std::map<HostWindow*, SdlWindow> windows_;
-  SDL_Cursor* cursor_ = nullptr;
 };
 
 }  // namespace

@@ -2,9 +2,14 @@
 // directory of its own (so every table starts empty).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
+#include "file_test_support.h"
 #include "ranking/client.h"
 #include "support.h"
 
@@ -147,6 +152,46 @@ TEST_F(RankhallTest, AddressFileForms) {
     rc::DisconnectServer();
     EXPECT_EQ(dir_.ReadAddressFile(), c.contents ? c.contents : std::optional<std::string>("127.0.0.1"));
   }
+}
+
+// A "ServerIP.txt" that is no regular file fails the connect at once and is left as it is; nothing
+// waits on a FIFO (which no game could ever close its window out of). The same server is reached
+// once the name holds a file again.
+TEST_F(RankhallTest, AnAddressFileThatIsNoRegularFileFailsAtOnce) {
+  const file_test::HangGuard guard;
+  namespace fs = std::filesystem;
+  const fs::path file = dir_.Path() / "ServerIP.txt";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    fs::file_type type;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, fs::file_type::fifo},
+      {"folder", [&] { fs::create_directory(file); }, fs::file_type::directory},
+      {"link to a FIFO",
+       [&] {
+         ASSERT_EQ(::mkfifo((dir_.Path() / "fifo").c_str(), 0600), 0);
+         fs::create_symlink("fifo", file);
+       },
+       fs::file_type::fifo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    fs::remove(dir_.Path() / "fifo", ec);
+    c.make();
+    const auto start = Clock::now();
+    EXPECT_FALSE(Connect());
+    EXPECT_LT(SecondsSince(start), 1.0);
+    EXPECT_FALSE(state_.Connected);
+    EXPECT_EQ(fs::status(file).type(), c.type);
+  }
+  std::error_code ec;
+  fs::remove_all(file, ec);
+  dir_.WriteAddressFile("127.0.0.1\r\n");
+  ASSERT_TRUE(Connect());
+  EXPECT_TRUE(rc::LoadCount());
 }
 
 }  // namespace

@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kelvane/picture_file.h"
@@ -47,6 +50,11 @@ class ProgramRun {
   ~ProgramRun() { fs::remove_all(dir_); }
 
   void RemovePicture(const std::string& name) { fs::remove(dir_ / "dat" / name); }
+  // A FIFO in the picture's place: nobody ever writes into it.
+  void PictureAsFifo(const std::string& name) {
+    RemovePicture(name);
+    ASSERT_EQ(::mkfifo((dir_ / "dat" / name).c_str(), 0600), 0);
+  }
   const fs::path& Dir() const { return dir_; }
   fs::path Out() const { return dir_ / "out"; }
 
@@ -73,9 +81,20 @@ class ProgramRun {
     ::kill(pid_, SIGKILL);
     Wait();
   }
-  int Wait() {
+  // The exit status. A run still going after `limit` of real time has hung: it is killed and the
+  // test fails, instead of the whole test run waiting for ever.
+  int Wait(std::chrono::seconds limit = std::chrono::seconds(200)) {
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        ADD_FAILURE() << program_.name << " still ran after " << limit.count() << " s";
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   // Runs the script to the program's end; the exit status.

@@ -1,7 +1,8 @@
 // kelvane and kelvane-solo themselves on the headless backend: start-up and loading, a missing
 // picture, the window that will not close while loading, the menu and the version dialog, one
 // running copy at a time, a click path through every scene, the hidden title keys, captured game
-// frames sampled at cell centres and along the bars, and a whole game to its end.
+// frames sampled at cell centres and along the bars, and a whole game to its end. A picture that
+// is a FIFO fails as a missing one does, at once.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -100,17 +101,23 @@ TEST_P(BothPrograms, VersionDialogClosesOnlyWithOk) {
 struct MissingCase {
   const Program* program;
   const char* picture;
-  bool starts;  // the game starts all the same
+  bool starts;        // the game starts all the same
+  bool fifo = false;  // a FIFO in the picture's place, which must not hold the loading
 };
 
-void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.program->name << " without " << c.picture; }
+void PrintTo(const MissingCase& c, std::ostream* os) {
+  *os << c.program->name << (c.fifo ? " with a FIFO for " : " without ") << c.picture;
+}
 
 class MissingPicture : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingPicture, ShowsItsBoxAndTheGameDoesNotStart) {
   const MissingCase& c = GetParam();
   ProgramRun run(*c.program);
-  run.RemovePicture(c.picture);
+  if (c.fifo)
+    run.PictureAsFifo(c.picture);
+  else
+    run.RemovePicture(c.picture);
   EXPECT_EQ(run.Run("auto-answer\n10 capture loading.png\n800 capture after.png\n2000 close\n"), 0);
   std::vector<std::string> boxes;  // the boxes shown (not their closing lines)
   for (const std::string& line : run.Lines(" box caption="))
@@ -139,10 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, MissingPicture,
     ::testing::Values(MissingCase{&kNetworked, "now.img", false}, MissingCase{&kNetworked, "obj.img", false},
                       MissingCase{&kSolo, "image2.img", false}, MissingCase{&kSolo, "bigmenu.img", false},
-                      MissingCase{&kNetworked, "bigmenu.img", true}),
+                      MissingCase{&kNetworked, "bigmenu.img", true},
+                      MissingCase{&kNetworked, "now.img", false, true},
+                      MissingCase{&kNetworked, "menu.img", false, true},
+                      MissingCase{&kSolo, "bigmenu.img", false, true}),
     [](const ::testing::TestParamInfo<MissingCase>& i) {
       std::string n = i.param.picture;
-      return (i.param.program == &kSolo ? "Solo_" : "Networked_") + n.substr(0, n.find('.'));
+      return (i.param.program == &kSolo ? "Solo_" : "Networked_") + n.substr(0, n.find('.')) +
+             (i.param.fifo ? "_fifo" : "");
     });
 
 // A running Kelvane keeps either program from starting: the second start ends at once, without

@@ -2,7 +2,9 @@
 // the menus clicked, a timed game played to its end, a name typed on the keyboard, the result
 // sent to a real rankhall on loopback (or to no server, or to one that never answers), the
 // ranking display captured and checked against the server's table, and "終了" ending the
-// program. kelvane-solo once, with its score file and the way back to the title.
+// program (and only a press that begins while the ranking shows ends it). kelvane-solo with its
+// score file and the way back to the title, and with score files that are FIFOs, links or cannot
+// be saved. A FIFO named "ServerIP.txt" fails the connect at once.
 //
 // Each program runs in a fresh working directory of its own (the client reads "ServerIP.txt"
 // there, kelvane-solo writes its score files there) with dat/ linked to the program's pictures.
@@ -12,12 +14,16 @@
 // 180 seconds of a game then take a few hundred ticks instead of ten thousand.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <sstream>
 
+#include "file_test_support.h"
 #include "platform/encoding.h"
 #include "platform/png.h"
 #include "ranking/client.h"
@@ -96,8 +102,11 @@ struct RunResult {
   std::string transcript;
 };
 
-// Runs `program` on the headless backend with `script` in `dir`.
-RunResult RunProgram(const std::string& program, const fs::path& dir, const std::string& script) {
+// Runs `program` on the headless backend with `script` in `dir`. With `fileSizeLimit` the
+// program may write no file beyond that many bytes (its saves fail where permissions would not
+// bind it: the tests run as root).
+RunResult RunProgram(const std::string& program, const fs::path& dir, const std::string& script,
+                     std::optional<rlim_t> fileSizeLimit = std::nullopt) {
   RunResult out;
   const fs::path scriptPath = dir / "script.txt";
   std::ofstream(scriptPath, std::ios::binary) << script;
@@ -123,7 +132,13 @@ RunResult RunProgram(const std::string& program, const fs::path& dir, const std:
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = -1;
   const auto start = Clock::now();
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  int spawned = 0;
+  {
+    // The child takes the limit (and SIGXFSZ ignored) with it through exec.
+    std::optional<file_test::FileSizeLimit> limit;
+    if (fileSizeLimit) limit.emplace(*fileSizeLimit);
+    spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return out;
   int status = 0;
@@ -224,8 +239,12 @@ std::optional<platform::PixelBuffer> Capture(const fs::path& dir, int k) {
   return platform::ReadPng((dir / ("rank" + std::to_string(k) + ".png")).string());
 }
 
+// A display that shows no place (the result was not kept).
+constexpr int kNoPlace = 0;
+
 // Checks the captures of a ranking display: the place line, every row but the player's as the
 // table gives it (missing rows empty with 0), and the frame blinking on the player's row only.
+// With kNoPlace: no place line and no frame at all.
 void ExpectRankingDisplay(const fs::path& dir, const std::vector<Entry>& table, int place) {
   const platform::Font font = platform::OpenFont(ResultTextFontSpec());
   bool framed = false;
@@ -233,7 +252,10 @@ void ExpectRankingDisplay(const fs::path& dir, const std::vector<Entry>& table, 
     auto capture = Capture(dir, k);
     ASSERT_TRUE(capture) << "capture " << k;
     const platform::PixelView v = capture->View();
-    EXPECT_TRUE(BandShows(v, 8, {{100, 8, PlaceLine(static_cast<int>(table.size()), place)}}, font));
+    if (place == kNoPlace)
+      EXPECT_TRUE(BandShows(v, 8, {}, font)) << "a place line in capture " << k;
+    else
+      EXPECT_TRUE(BandShows(v, 8, {{100, 8, PlaceLine(static_cast<int>(table.size()), place)}}, font));
     for (int i = 0; i < RankingRowCount; ++i) {
       if (RowFramed(v, i)) {
         EXPECT_EQ(i + 1, place) << "frame round row " << i;
@@ -245,7 +267,15 @@ void ExpectRankingDisplay(const fs::path& dir, const std::vector<Entry>& table, 
           << "row " << i << " capture " << k;
     }
   }
-  EXPECT_EQ(framed, place <= RankingRowCount);
+  EXPECT_EQ(framed, place != kNoPlace && place <= RankingRowCount);
+}
+
+// The virtual time of the first transcript line that holds `what`, or -1.
+long TimeOfFirst(const std::string& transcript, const std::string& what) {
+  std::istringstream in(transcript);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(what) != std::string::npos) return std::stol(line);
+  return -1;
 }
 
 class KelvaneProgram : public ::testing::Test {
@@ -333,6 +363,53 @@ TEST_F(KelvaneProgram, SilentServerEndsWithTheBoxAfterABoundedWait) {
   EXPECT_EQ(got[0], '(');
   EXPECT_EQ(got[1], ranking::protocol::kGameIdKelvane);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&got[2]), 3), std::string("AB\0", 3));
+}
+
+// The click on the lower part of "決定" lies in the zone of "終了" too. Held there through the
+// exchange and the whole display, it ends nothing: the player sees the place. Let go and pressed
+// again, it shows the end box and the program ends.
+TEST_F(KelvaneProgram, AButtonHeldFromConfirmDoesNotEndTheRanking) {
+  client_test::Rankhall server(RANKHALL_PATH);
+  ASSERT_TRUE(server.Ready());
+  program.dir.WriteAddressFile("127.0.0.1");
+  Script s;
+  s.Button(1500, kTitleStart).Button(3000, kMenuPlay);
+  int t = NameEntryFrom(s.PlayTimedGame(3200));
+  s.Click(t, KeyPointFor('H'));
+  t += 300;
+  s.Line(t, "move " + std::to_string(kOverlapPoint.x) + " " + std::to_string(kOverlapPoint.y));
+  s.Line(t, "down LButton");
+  t += 5000;  // the rows have stopped
+  for (int k = 0; k < kCaptures; ++k) s.Line(t + 17 * k, "capture rank" + std::to_string(k) + ".png");
+  const int release = t + 1000, press = t + 1500;
+  s.Line(release, "up LButton").Line(press, "down LButton").Line(press + 50, "up LButton");
+  s.Line(press + 100, "answer OK").Line(t + 60000, "end");
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), s.Text());
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+  const long box = TimeOfFirst(run.transcript, BoxLine("終了", "これでゲームは終了です。\n\n次の人に代わってください。"));
+  EXPECT_GE(box, press) << run.transcript;
+  EXPECT_LT(box, press + 100);
+  const std::vector<Entry> table = ServerTable();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].name, "H");
+  ExpectRankingDisplay(program.Path(), table, 1);
+}
+
+// A FIFO named "ServerIP.txt" fails the connect at once, as a server that cannot be reached: the
+// box and the end. Nothing reaches the server.
+TEST_F(KelvaneProgram, AnAddressFileThatIsAFifoFailsTheConnectAtOnce) {
+  client_test::Rankhall server(RANKHALL_PATH);
+  ASSERT_TRUE(server.Ready());
+  const fs::path address = program.Path() / "ServerIP.txt";
+  ASSERT_EQ(::mkfifo(address.c_str(), 0600), 0);
+  const RunResult run = RunProgram(KELVANE_PATH, program.Path(), KelvaneScript("AB", false));
+  EXPECT_TRUE(Has(run.transcript, BoxLine("エラー", "サーバーに接続できませんでした。")));
+  EXPECT_FALSE(Has(run.transcript, "caption=\"終了\""));
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+  EXPECT_EQ(fs::status(address).type(), fs::file_type::fifo);
+  fs::remove(address);
+  program.dir.WriteAddressFile("127.0.0.1");  // for this test's own client
+  EXPECT_TRUE(ServerTable().empty());
 }
 
 // ---- the name entry of the real program, through the texts it draws ------------------------
@@ -444,20 +521,45 @@ TEST_F(KelvaneProgram, ConfirmWithAnEmptyNameSavesAnEmptyName) {
   ExpectRankingDisplay(program.Path(), table, 1);
 }
 
-// kelvane-solo: the first timed result creates score01.txt and shows place 1 of 1; "終了" leads
-// back to the title without a box, and the title's exit ends the program.
-TEST(KelvaneSoloProgram, ResultGoesToTheScoreFileAndBackToTheTitle) {
-  ProgramDir program{KELVANE_SOLO_DAT_DIR};
+// kelvane-solo's script: the timed game, the name "I", "決定" (with OK for the box it shows when
+// `box`), the ranking display captured, "終了" back to the title, and the title's exit.
+std::string SoloScript(bool box) {
   Script s;
   s.Button(1500, kTitleStart).Button(3000, {200, 280}).Button(4500, {200, 360});  // mode, menu
   int t = NameEntryFrom(s.PlayTimedGame(4700));
   s.Click(t, KeyPoint(1, 0)).Click(t + 300, kConfirmOnlyPoint);
+  if (box) s.Line(t + 400, "answer OK");
   t += 5300;
   for (int k = 0; k < kCaptures; ++k) s.Line(t + 17 * k, "capture rank" + std::to_string(k) + ".png");
   s.Click(t + 1000, kEndOnlyPoint);
   s.Button(t + 3000, {200, 430});  // the title's exit, once its fade is over
   s.Line(t + 60000, "end");
-  const RunResult run = RunProgram(KELVANE_SOLO_PATH, program.Path(), s.Text());
+  return s.Text();
+}
+
+// The lines of a score file, as entries.
+std::vector<Entry> FileEntries(const std::string& text) {
+  std::vector<Entry> entries;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    entries.push_back({std::stoi(line), line.substr(line.find(',') + 1)});
+  }
+  return entries;
+}
+
+// The 1-based place of the player "I" in a score file's entries.
+int PlaceOfI(const std::vector<Entry>& entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].name == "I") return static_cast<int>(i) + 1;
+  return kNoPlace;
+}
+
+// kelvane-solo: the first timed result creates score01.txt and shows place 1 of 1; "終了" leads
+// back to the title without a box, and the title's exit ends the program.
+TEST(KelvaneSoloProgram, ResultGoesToTheScoreFileAndBackToTheTitle) {
+  ProgramDir program{KELVANE_SOLO_DAT_DIR};
+  const RunResult run = RunProgram(KELVANE_SOLO_PATH, program.Path(), SoloScript(false));
   EXPECT_FALSE(Has(run.transcript, "box "));
   EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
 
@@ -466,6 +568,88 @@ TEST(KelvaneSoloProgram, ResultGoesToTheScoreFileAndBackToTheTitle) {
   ASSERT_EQ(std::count(file.begin(), file.end(), '\n'), 1) << file;
   ExpectRankingDisplay(program.Path(), {{std::stoi(file), "I"}}, 1);
 }
+
+constexpr char kSaveFailedBox[] =
+    "スコアを保存できませんでした。\nCDから直接起動されている可能性があります。\n"
+    "「Kelvane」本体と「dat」フォルダをハードディスクなどにコピーしてから実行してみてください。";
+
+// Score files that are not plain files beside the program, on the real kelvane-solo.
+struct OddScoreFile {
+  const char* name;
+  std::function<void(const fs::path&)> make;  // given the program's folder
+  std::optional<rlim_t> fileSizeLimit;
+  bool saved;                  // the result reaches the file the name leads to
+  const char* resultFile;      // where the list ends up, relative to the folder
+  fs::file_type scoreFileType; // what "score01.txt" is afterwards
+};
+
+void PrintTo(const OddScoreFile& c, std::ostream* os) { *os << c.name; }
+
+class KelvaneSoloScoreFiles : public ::testing::TestWithParam<OddScoreFile> {};
+
+// A FIFO under the score file's name: the save-failed box at "決定", at once, and a display with
+// no place and no frame. A FIFO left under the temporary name of older versions: never opened,
+// the result saved. A symbolic link: the file it points at gets the result, the link stays. A
+// save that fails with the file in place (the program may write no file beyond 1 MiB, the file
+// being larger): the box, the file as it was, its rows shown, no place and no frame.
+TEST_P(KelvaneSoloScoreFiles, AreSavedAtTheirTargetOrFailAtOnce) {
+  const OddScoreFile& c = GetParam();
+  ProgramDir program{KELVANE_SOLO_DAT_DIR};
+  c.make(program.Path());
+  const fs::path result = program.Path() / c.resultFile;
+  const std::string before = fs::is_regular_file(result) ? ReadText(result.string()) : "";
+  const RunResult run = RunProgram(KELVANE_SOLO_PATH, program.Path(), SoloScript(!c.saved), c.fileSizeLimit);
+  EXPECT_TRUE(Has(run.transcript, "end exit code=0")) << run.transcript;
+  EXPECT_EQ(Has(run.transcript, BoxLine("エラー", kSaveFailedBox)), !c.saved) << run.transcript;
+  EXPECT_EQ(fs::symlink_status(program.Path() / "score01.txt").type(), c.scoreFileType);
+  if (c.saved) {
+    const std::vector<Entry> entries = FileEntries(ReadText(result.string()));
+    ASSERT_EQ(entries.size(), FileEntries(before).size() + 1);
+    ExpectRankingDisplay(program.Path(), entries, PlaceOfI(entries));
+  } else {
+    if (fs::is_regular_file(result)) {
+      EXPECT_EQ(ReadText(result.string()), before);
+    }
+    ExpectRankingDisplay(program.Path(), FileEntries(before), kNoPlace);
+  }
+  for (const auto& f : fs::directory_iterator(program.Path()))
+    EXPECT_FALSE(f.path().string().ends_with(".tmp") && f.path().filename() != "score01.txt.tmp")
+        << f.path();
+}
+
+void MakeFifo(const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }
+
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// Ten results and then enough low ones to pass 1 MiB.
+std::string LargeScoreFile() {
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += std::to_string(90000 - 1000 * i) + ",P" + std::to_string(i) + "\r\n";
+  while (text.size() < (3u << 20) / 2) text += "0,low\r\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Odd, KelvaneSoloScoreFiles,
+    ::testing::Values(
+        OddScoreFile{"Fifo", [](const fs::path& d) { MakeFifo(d / "score01.txt"); }, std::nullopt,
+                     false, "score01.txt", fs::file_type::fifo},
+        OddScoreFile{"StaleTemporaryFifo",
+                     [](const fs::path& d) {
+                       WriteFile(d / "score01.txt", "900,A\r\n");
+                       MakeFifo(d / "score01.txt.tmp");
+                     },
+                     std::nullopt, true, "score01.txt", fs::file_type::regular},
+        OddScoreFile{"SymbolicLink",
+                     [](const fs::path& d) {
+                       fs::create_directory(d / "saved");
+                       WriteFile(d / "saved" / "timed.txt", "900,A\r\n");
+                       fs::create_symlink("saved/timed.txt", d / "score01.txt");
+                     },
+                     std::nullopt, true, "saved/timed.txt", fs::file_type::symlink},
+        OddScoreFile{"FailingSave", [](const fs::path& d) { WriteFile(d / "score01.txt", LargeScoreFile()); },
+                     rlim_t{1} << 20, false, "score01.txt", fs::file_type::regular}),
+    [](const ::testing::TestParamInfo<OddScoreFile>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace kelvane::testing

@@ -9,7 +9,7 @@
 
 #include "ranking/client.h"
 #include "result_fixture.h"
-#include "scorefile/scorefile.h"
+#include "file_test_support.h"
 
 namespace kelvane::testing {
 namespace {
@@ -215,9 +215,10 @@ TEST(NetworkedResult, NoServerShowsTheBoxAndQuits) {
   EXPECT_EQ(f.Frame(), 1);
 }
 
-// kelvane keeps the overlap of "決定" and "終了" without a guard: a button still held there
-// after "決定" shows the end box at the first tick of the ranking display, and the program ends.
-TEST(NetworkedResult, HeldButtonOnTheOverlapEndsAtTheFirstDisplayTick) {
+// The zones of "決定" and "終了" overlap in y 420-430. kelvane takes "終了" only for a press that
+// begins while the ranking is shown: a button still held there after "決定" does nothing, however
+// long it stays down; once it has been let go, a new press shows the end box and the program ends.
+TEST(NetworkedResult, AButtonHeldFromConfirmDoesNotEndTheRanking) {
   client_test::Rankhall server(RANKHALL_PATH);
   ASSERT_TRUE(server.Ready());
   ResultFixture f(Edition::Networked, 42);
@@ -233,7 +234,17 @@ TEST(NetworkedResult, HeldButtonOnTheOverlapEndsAtTheFirstDisplayTick) {
   EXPECT_EQ(f.R().ShownCount, 1);
   EXPECT_EQ(std::string(f.R().Rows[0].Name.data()), "Q");
   EXPECT_EQ(f.R().Rows[0].Score, 42);
+  f.UntilRowsStopped();  // the place and its frame are shown all this time
+  f.Move(kEndOnlyPoint);
+  f.Frames(20);
   EXPECT_TRUE(f.Boxes().empty());
+  EXPECT_EQ(f.State(), StateResult);
+  EXPECT_TRUE(BandShows(f.Back(), 8, {{100, 8, PlaceLine(1, 1)}}, f.R().TextFont));
+
+  f.Up();
+  f.Frame();
+  EXPECT_TRUE(f.Boxes().empty());
+  f.Hold(kOverlapPoint);
   f.Frame();
   ASSERT_EQ(f.Boxes().size(), 1u);
   EXPECT_EQ(f.Boxes()[0], "終了: これでゲームは終了です。\n\n次の人に代わってください。");
@@ -466,18 +477,68 @@ TEST(SoloRanking, NextResultStartsAfreshWithTheNameKept) {
   EXPECT_EQ(ReadText("score01.txt"), "300,A\r\n200,AB\r\n");
 }
 
+constexpr char kSaveFailedBox[] =
+    "エラー: スコアを保存できませんでした。\nCDから直接起動されている可能性があります。\n"
+    "「Kelvane」本体と「dat」フォルダをハードディスクなどにコピーしてから実行してみてください。";
+
+// No place line, and no frame round any row, for the 33 ticks after the rows have stopped.
+void ExpectNoPlace(ResultFixture& f) {
+  f.UntilRowsStopped();
+  EXPECT_TRUE(BandShows(f.Back(), 8, {}, f.R().TextFont)) << "a place line";
+  for (int t = 0; t < 33; ++t) {
+    f.Frame();
+    for (int i = 0; i < RankingRowCount; ++i) ASSERT_FALSE(RowFramed(f.Back(), i)) << "row " << i << " tick " << t;
+  }
+}
+
 // A score file that can be neither read nor written (here a folder in its place): the module's
-// box, owned by no window, then place 1 of 1 and ten empty rows.
-TEST(SoloRanking, UnwritableFileShowsTheBoxAndAnEmptyTable) {
+// box, owned by no window, naming Kelvane and its "dat" folder; then no place and ten empty rows.
+TEST(SoloRanking, UnwritableFileShowsTheBoxAndNoPlace) {
   ResultFixture f(Edition::Solo, 5, 1);
   std::filesystem::create_directory("score01.txt");
   ConfirmName(f, "A");
   ASSERT_EQ(f.Boxes().size(), 1u);
-  EXPECT_EQ(f.Boxes()[0], std::string("エラー: ") + scorefile::SaveFailedText);
+  EXPECT_EQ(f.Boxes()[0], kSaveFailedBox);
+  EXPECT_FALSE(f.R().PlaceShown);
   f.UntilRowsStopped();
-  EXPECT_TRUE(BandShows(f.Back(), 8, {{100, 8, PlaceLine(1, 1)}}, f.R().TextFont));
-  for (int i = 1; i < RankingRowCount; ++i)
+  for (int i = 0; i < RankingRowCount; ++i)
     EXPECT_TRUE(BandShows(f.Back(), 100 + 30 * i, RowTexts(i, 0, ""), f.R().TextFont));
+  ExpectNoPlace(f);
+}
+
+// A save that fails with the file in place (here the rewrite may not grow a file beyond 8 bytes,
+// which binds root too): the box, the file as it was, and the rows as the file holds them with no
+// place line and no frame, not the player as place 1 with another player's row framed.
+TEST(SoloRanking, AFailedSaveShowsTheFileAsItIsWithNoPlace) {
+  ResultFixture f(Edition::Solo, 500, 1);
+  WriteLines("score01.txt", {"900,A", "100,B"});
+  f.ToNameEntry();
+  f.Type("ME");
+  f.Click(kConfirmOnlyPoint);
+  {
+    const file_test::FileSizeLimit limit(8);
+    f.Frame();  // the record tick
+  }
+  ASSERT_TRUE(f.R().RankingReady);
+  ASSERT_EQ(f.Boxes().size(), 1u);
+  EXPECT_EQ(f.Boxes()[0], kSaveFailedBox);
+  EXPECT_EQ(ReadText("score01.txt"), "900,A\r\n100,B\r\n");
+  f.UntilRowsStopped();
+  EXPECT_TRUE(BandShows(f.Back(), 100, RowTexts(0, 900, "A"), f.R().TextFont));
+  EXPECT_TRUE(BandShows(f.Back(), 130, RowTexts(1, 100, "B"), f.R().TextFont));
+  for (int i = 2; i < RankingRowCount; ++i)
+    EXPECT_TRUE(BandShows(f.Back(), 100 + 30 * i, RowTexts(i, 0, ""), f.R().TextFont)) << i;
+  ExpectNoPlace(f);
+
+  // The next result that can be saved shows its place again.
+  f.Frames(10);
+  f.Click(kEndOnlyPoint);
+  ASSERT_EQ(f.State(), StateTitle);
+  f.scene.scenes.State = StateResult;
+  ConfirmName(f, "");
+  EXPECT_TRUE(f.R().PlaceShown);
+  EXPECT_EQ(f.R().ShownPlace, 1);
+  EXPECT_EQ(ReadText("score01.txt"), "900,A\r\n500,ME\r\n100,B\r\n");
 }
 
 }  // namespace

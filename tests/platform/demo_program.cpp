@@ -1,9 +1,9 @@
 // A tiny program on the platform layer, run by the end-to-end test under the headless backend
 // (and by hand, or under Xvfb, with SDL). It paces ticks as the Kelvane shell does, draws a tick
 // counter and text, marks left clicks, and opens a box, a dialog and the menu's commands.
-#include <cstdio>
 #include <string>
 
+#include "demo_support.h"
 #include "platform/canvas.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
@@ -42,13 +42,7 @@ struct Demo {
       }
       return true;  // Esc and the close box do not close it
     });
-    std::string hex;
-    for (unsigned char c : name) {
-      char b[4];
-      std::snprintf(b, sizeof b, "%02X", c);
-      hex += b;
-    }
-    sys.MessageBox(window, "result " + std::to_string(r) + " bytes " + hex, "名前");
+    sys.MessageBox(window, "result " + std::to_string(r) + " bytes " + demo::Hex(name), "名前");
   }
 
   bool Proc(Window& w, const Message& m) {

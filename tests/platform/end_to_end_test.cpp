@@ -35,13 +35,14 @@ class EndToEnd : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // Runs the demo with `script`, its transcript and captures going to `out` (a path below the
+  // Runs `program` with `script`, its transcript and captures going to `out` (a path below the
   // test's folder).
-  Outcome RunDemo(const std::string& script, const std::string& out = "out") {
+  Outcome RunDemo(const std::string& script, const std::string& program = PLATFORM_DEMO,
+                  const std::string& out = "out") {
     std::ofstream(dir_ / "run.txt") << script;
     const std::string cmd = "cd '" + dir_.string() +
                             "' && ARCADE_BACKEND=headless ARCADE_SCRIPT=run.txt ARCADE_OUT='" + out + "' '" +
-                            PLATFORM_DEMO + "' > log.txt 2>&1";
+                            program + "' > log.txt 2>&1";
     const int raw = std::system(cmd.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -164,7 +165,7 @@ TEST_F(EndToEnd, ABadScriptLineStopsBeforeTheProgramStarts) {
 }
 
 TEST_F(EndToEnd, AnOutFolderThatDoesNotExistIsMade) {
-  const Outcome o = RunDemo("100 capture shot.png\n+10 end\n", "new/deeper/out");
+  const Outcome o = RunDemo("100 capture shot.png\n+10 end\n", PLATFORM_DEMO, "new/deeper/out");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(Events(o.transcript).back(), "end script");
   EXPECT_TRUE(fs::exists(o.out / "shot.png"));
@@ -173,13 +174,13 @@ TEST_F(EndToEnd, AnOutFolderThatDoesNotExistIsMade) {
 // A run that cannot be recorded ends with its own status, never as a run that passed.
 TEST_F(EndToEnd, ARunThatCannotBeRecordedEndsUnrecorded) {
   std::ofstream(dir_ / "plain") << "a file, not a folder";
-  Outcome o = RunDemo("100 end\n", "plain/out");
+  Outcome o = RunDemo("100 end\n", PLATFORM_DEMO, "plain/out");
   EXPECT_EQ(o.status, 4);
   EXPECT_NE(Log().find("cannot make the folder plain/out"), std::string::npos) << Log();
 
   fs::create_directories(dir_ / "full");
   fs::create_symlink("/dev/full", dir_ / "full" / "transcript.txt");
-  o = RunDemo("100 end\n", "full");
+  o = RunDemo("100 end\n", PLATFORM_DEMO, "full");
   EXPECT_EQ(o.status, 4);
   EXPECT_NE(Log().find("cannot write full/transcript.txt"), std::string::npos) << Log();
 
@@ -190,6 +191,80 @@ TEST_F(EndToEnd, ARunThatCannotBeRecordedEndsUnrecorded) {
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[events.size() - 2], "capture file=\"taken.png\" size=160x120 failed");
   EXPECT_EQ(events.back(), "end unrecorded \"cannot write the capture out/taken.png\"");
+}
+
+// The frame demo as burrin and Vantor use the layer: a resizable window, accelerators on typed
+// characters with Alt, a button mnemonic, a close box that is not Esc, the bar taken away and
+// put back, the program's cursor.
+TEST_F(EndToEnd, ResizeAcceleratorsMnemonicCloseBoxAndBar) {
+  const Outcome o = RunDemo(
+      "0 move 50 50\n"
+      "+13 resize 400 300\n"          // larger: white margins right and below
+      "+10 capture wide.png frame\n"
+      "+10 resize 50 50\n"            // kept to the minimum client
+      "+10 down LMenu\n+0 press Slash\n+0 type /\n+0 up LMenu\n"  // Alt + "/"
+      "+10 down LMenu\n+0 type ?\n+0 up LMenu\n"                   // Alt + "?"
+      "+10 type ab\n"                                               // no edit: the window's
+      "+12 press N\n"
+      "+10 type たろう\n+10 press Escape\n"                         // Esc does nothing
+      "+10 down LMenu\n+0 press S\n+0 up LMenu\n"                  // Alt+S: 送信(&S)
+      "+10 answer OK\n"
+      "+10 press N\n+10 type x\n+10 answer close\n+10 answer OK\n"
+      "+10 press M\n+10 capture bare.png frame\n+10 press M\n"
+      "+12 press P\n+10 answer OK\n"
+      "+10 move 50 -5\n"                                            // over the bar
+      "+10 menu 105\n",
+      PLATFORM_FRAME_DEMO);
+  EXPECT_EQ(o.status, 7) << o.transcript;
+  std::vector<std::string> events = Events(o.transcript);
+  const std::vector<std::string> want = {
+      "start program=\"frame-demo\" clock=0 wall=1000000000",
+      "window title=\"枠デモ\" canvas=240x180 menu resizable",
+      "cursor program",
+      "resize client=400x300",
+      "capture file=\"wide.png\" size=400x320",
+      "resize client=200x150",
+      "dialog caption=\"名前入力\" text=\"\" buttons=\"送信(S)\"",
+      "cursor arrow",
+      "closed dialog caption=\"名前入力\" result=0",
+      "box caption=\"名前\" text=\"name 82BD82EB82A4 by button\" buttons=\"OK\"",
+      "answer \"OK\"",
+      "closed box caption=\"名前\" result=1",
+      "cursor program",
+      "dialog caption=\"名前入力\" text=\"\" buttons=\"送信(S)\"",
+      "cursor arrow",
+      "answer \"close\"",
+      "closed dialog caption=\"名前入力\" result=0",
+      "box caption=\"名前\" text=\"name 78 by close\" buttons=\"OK\"",
+      "answer \"OK\"",
+      "closed box caption=\"名前\" result=1",
+      "cursor program",
+      "menubar off",
+      "capture file=\"bare.png\" size=200x150",
+      "menubar on",
+      // One paint per timer message, one for the window's start and one for each resize.
+      "box caption=\"数\" text=\"timers 7 paints 10 commands 2 typed ab\" buttons=\"OK\"",
+      "cursor arrow",
+      "answer \"OK\"",
+      "closed box caption=\"数\" result=1",
+      "cursor program",
+      "cursor arrow",
+      "window-closed title=\"枠デモ\"",
+      "end exit code=7",
+  };
+  EXPECT_EQ(events, want) << o.transcript;
+
+  auto wide = ReadPng((o.out / "wide.png").string());
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(PixelAt(wide->View(), 100, 20 + 100), MakeRgb(90, 160, 220));  // the picture, 1:1
+  EXPECT_EQ(PixelAt(wide->View(), 239, 20 + 179), MakeRgb(90, 160, 220));
+  EXPECT_EQ(PixelAt(wide->View(), 240, 20 + 100), MakeRgb(255, 255, 255));  // the margins
+  EXPECT_EQ(PixelAt(wide->View(), 100, 20 + 180), MakeRgb(255, 255, 255));
+  EXPECT_EQ(PixelAt(wide->View(), 399, 319), MakeRgb(255, 255, 255));
+  EXPECT_NE(PixelAt(wide->View(), 399, 5), MakeRgb(255, 255, 255));  // the bar across the window
+  auto bare = ReadPng((o.out / "bare.png").string());
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(PixelAt(bare->View(), 100, 5), MakeRgb(90, 160, 220));  // no bar above the picture
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,6 +23,23 @@ TEST(Files, WindowsSeparatorsAndReplacingWrites) {
   EXPECT_EQ(*back, (std::vector<std::uint8_t>{'1', '\r', '\n'}));
   EXPECT_FALSE(ReadFile((dir / "missing").string()));
   EXPECT_FALSE(WriteFileReplacing((dir / "no" / "such" / "dir.txt").string(), {'x'}));
+  std::filesystem::remove_all(dir);
+}
+
+// A picture or stage name that leads to a FIFO must fail at once, not hold the window thread
+// until a writer comes; a folder fails too, an empty file reads as empty.
+TEST(Files, ReadFileReadsOnlyRegularFiles) {
+  const auto dir = std::filesystem::temp_directory_path() / ("platform_read_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo.img").c_str(), 0600), 0);
+  ::alarm(10);  // a regression blocks in open(); fail the test instead of hanging CTest
+  EXPECT_FALSE(ReadFile((dir / "fifo.img").string()));
+  EXPECT_FALSE(ReadFile((dir / "folder").string()));
+  ::alarm(0);
+  ASSERT_TRUE(WriteFileReplacing((dir / "empty.txt").string(), {}));
+  auto empty = ReadFile((dir / "empty.txt").string());
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
   std::filesystem::remove_all(dir);
 }
 

@@ -3,8 +3,9 @@
 # (Debian packages xvfb, xdotool, imagemagick). Not run by CTest: it depends on X timing.
 #   tests/platform/sdl_input_check.sh build/default/tests/platform/platform_demo
 # It clicks on the demo's canvas and checks the mark lands under the pointer (cursor mapping
-# through the menu bar), opens the name dialog with Alt+H and Enter, types into its edit through
-# SDL text input, closes the boxes with Enter and quits with Alt+P and Enter (exit code 7).
+# through the menu bar), opens the name dialog with F10, Right, Down and Enter, types into its
+# edit through SDL text input, closes the boxes with Enter and quits with a lone Alt tap, Enter
+# (opening ﾌﾟﾛｸﾞﾗﾑ) and Enter (終了), exit code 7.
 # Screenshots are left in $OUT (default: a temporary folder) to look at.
 set -u
 demo=${1:?usage: sdl_input_check.sh path/to/platform_demo}
@@ -31,8 +32,11 @@ timeout 60 xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   import -window root "$OUT/click.png"
   mark=$(convert "$OUT/click.png" -format "%[pixel:p{$((X + 40)),$((Y + 70))}]" info:)
   case "$mark" in red|"srgb(255,0,0)") ;; *) fail "the click mark is not under the pointer ($mark)";; esac
-  # Keyboard through the menu: Alt+H opens ﾍﾙﾌﾟ with its first item selected, Enter opens it.
-  xdotool key alt+h sleep 0.3 key Return
+  # Keyboard through the menu: F10 selects ﾌﾟﾛｸﾞﾗﾑ on the bar, Right ﾍﾙﾌﾟ, Down opens it on its
+  # first item, Enter chooses it.
+  xdotool key F10 sleep 0.3 key Right sleep 0.2
+  import -window root "$OUT/bar-selected.png"
+  xdotool key Down sleep 0.3 key Return
   sleep 0.5
   xdotool type --delay 50 ab
   sleep 0.3
@@ -40,9 +44,9 @@ timeout 60 xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   xdotool key Return              # OK, the default button: the result box follows
   sleep 0.5
   import -window root "$OUT/result-box.png"
-  xdotool key Return sleep 0.3 key alt+p sleep 0.3 key Return
+  xdotool key Return sleep 0.3 key alt sleep 0.3 key Return sleep 0.3 key Return
   for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Alt+P, Enter did not quit"; }
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Alt, Enter, Enter did not quit"; }
   wait "$pid"; status=$?
   [ "$status" -eq 7 ] || fail "expected exit code 7, got $status"
 '

@@ -79,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"dialog_that_ignores_cancel", [](System& s, Window& w) {
                      return std::vector<int>{OnlyOk(s, w)};
                    }, {kIdCancel}},
+        SignalCase{"dialog_that_keeps_its_close_box_for_itself", [](System& s, Window& w) {
+                     DialogTemplate t = StubbornDialog();
+                     return std::vector<int>{s.RunDialog(&w, t, [](Dialog&, const DialogMessage& m) {
+                       return m.kind == DialogMessage::Kind::Close;  // the close box does nothing
+                     })};
+                   }, {kIdCancel}},
         SignalCase{"a_box_opened_after_the_first_closed", [](System& s, Window& w) {
                      const int first = s.MessageBox(&w, "一", "確認", BoxButtons::YesNo);
                      const int second = s.MessageBox(&w, "二", "確認", BoxButtons::YesNo);
@@ -105,6 +111,38 @@ TEST(Terminate, ClosesABoxOpenOverADialogAndTheDialogUnderIt) {
   ASSERT_TRUE(run.system->Peek(m, true));
   EXPECT_EQ(m.kind, MessageKind::Close);
   EXPECT_EQ(m.param, kCloseFromSignal);
+}
+
+// A menu the keyboard opened (F10 selects the bar, Alt+letter opens a popup) is closed too, and
+// the signal then reaches the window.
+TEST(Terminate, ClosesAMenuTheKeyboardOpened) {
+  for (const char* keys : {"10 press F10\n", "10 down LMenu\n+0 press G\n+0 up LMenu\n"}) {
+    SCOPED_TRACE(keys);
+    HeadlessRun run(std::string(keys) + "+10 terminate\n");
+    Window* w = run.MakeWindow(Size{160, 120}, MenuBar{{"ゲーム(&G)", 0, {{"終了(&X)", 40001}}}});
+    run.Drain();
+    std::vector<std::int64_t> closes;
+    bool inSystemKey = false, timerInsideMenu = false;
+    run.then = [&](Window& win, const Message& m) {
+      if (m.kind == MessageKind::Timer) {  // at 15 ms: dispatched by the menu's pump, if it runs
+        run.system->KillTimer(win, 1);
+        timerInsideMenu = inSystemKey;
+      }
+      if (m.kind == MessageKind::Close) closes.push_back(m.param);
+      if (m.kind == MessageKind::Destroy) run.system->PostQuit(0);
+      return false;
+    };
+    run.system->SetTimer(*w, 1, 15);
+    Message m;
+    while (run.system->Get(m)) {
+      inSystemKey = m.kind == MessageKind::SysKeyDown || m.kind == MessageKind::SysKeyUp;
+      run.system->Dispatch(m);
+      inSystemKey = false;
+    }
+    EXPECT_TRUE(timerInsideMenu);
+    EXPECT_EQ(closes, std::vector<std::int64_t>{kCloseFromSignal});
+    EXPECT_FALSE(w->Alive());
+  }
 }
 
 TEST(Terminate, WithNothingOpenIsACloseTheProgramMayRefuse) {

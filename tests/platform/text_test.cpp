@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "platform/canvas.h"
@@ -86,6 +87,41 @@ TEST(Text, ClipsAtEveryEdgeAndSkipsControlCharacters) {
   for (Point p : {Point{-20, -20}, Point{5, 5}, Point{-1000, 3}, Point{3, 1000}})
     DrawText(b.View(), f, p.x, p.y, "あいう", TextStyle{MakeRgb(255, 255, 255)});
   EXPECT_EQ(MeasureText(f, "A\nB").width, MeasureText(f, "AB").width);
+}
+
+// Positions at the ends of int: nothing overflows (the sanitizer build stops on any signed
+// overflow) and nothing lands in the buffer, opaque box included.
+TEST(Text, PositionsAtTheEndsOfIntDrawNothing) {
+  const Font f = OpenFont(FontSpec{"", 24});
+  PixelBuffer b(10, 10, PixelFormat::Bgr24);
+  const TextStyle opaque{MakeRgb(255, 255, 255), true, MakeRgb(0, 0, 255)};
+  for (Point p : {Point{INT_MAX, INT_MAX}, Point{INT_MIN, INT_MIN}, Point{INT_MAX - 3, 0}, Point{0, INT_MAX - 3},
+                  Point{INT_MIN, 0}, Point{0, INT_MIN}})
+    EXPECT_EQ(DrawText(b.View(), f, p.x, p.y, "あいうA", opaque), MeasureText(f, "あいうA").width);
+  EXPECT_EQ(ChangedPixels(b, 0), 0);
+}
+
+// Into a Bgra32 canvas a glyph lays its coverage as opacity: on a transparent canvas each pixel
+// takes the text's colour with the glyph's coverage as its alpha, and the rest stays clear.
+TEST(Text, IntoBgra32TheCoverageBecomesTheOpacity) {
+  const Font f = OpenFont(FontSpec{"", 24});
+  PixelBuffer coverage(40, 30, PixelFormat::Bgr24), clear(40, 30, PixelFormat::Bgra32);
+  DrawText(coverage.View(), f, 2, 2, "あ", TextStyle{MakeRgb(255, 255, 255)});
+  DrawText(clear.View(), f, 2, 2, "あ", TextStyle{MakeRgb(200, 100, 50)});
+  int partial = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const std::uint8_t a = RedOf(PixelAt(coverage.View(), x, y));
+      ASSERT_EQ(AlphaAt(clear.View(), x, y), a) << x << "," << y;
+      if (a) {
+        ASSERT_EQ(PixelAt(clear.View(), x, y), MakeRgb(200, 100, 50)) << x << "," << y;
+      }
+      partial += a > 0 && a < 255;
+    }
+  EXPECT_GT(partial, 0);  // antialiased edges were there to check
+  // An opaque box makes its pixels opaque.
+  DrawText(clear.View(), f, 0, 0, "A", TextStyle{0, true, MakeRgb(9, 9, 9)});
+  EXPECT_EQ(AlphaAt(clear.View(), 0, 0), 255);
 }
 
 }  // namespace

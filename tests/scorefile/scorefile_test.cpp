@@ -2,16 +2,20 @@
 #include "scorefile/scorefile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "file_test_support.h"
 
 namespace scorefile {
 namespace {
@@ -28,9 +32,11 @@ class ScoreFileTest : public ::testing::Test {
     folder_ = dir;
     previous_ = fs::current_path();
     fs::current_path(folder_);
-    SetScoreFileMessageBox([this](const char* text, const char* caption) {
-      boxes.push_back(std::string(caption) + "|" + text);
-    });
+    SetScoreFileMessageBox(
+        [this](const char* text, const char* caption) {
+          boxes.push_back(std::string(caption) + "|" + text);
+        },
+        kOwner);
     ASSERT_TRUE(SetScoreFile("score01.txt"));
   }
   void TearDown() override {
@@ -47,6 +53,7 @@ class ScoreFileTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  static inline const ScoreFileOwner kOwner{"Kelvane", {"dat"}};
   std::vector<std::string> boxes;
 
  private:
@@ -79,7 +86,9 @@ TEST_P(InsertTest, PutsTheResultInItsPlace) {
   EXPECT_EQ(GetScoreCount(), c.count);
   EXPECT_EQ(Read("score01.txt"), c.after);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_FALSE(fs::exists("score01.txt.tmp"));
+  EXPECT_TRUE(LastInsertSaved());
+  // Nothing but the score file is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
 const std::string k300_200_100 = "300,a\r\n200,b\r\n100,c\r\n";
@@ -150,34 +159,109 @@ TEST_F(ScoreFileTest, RewriteKeepsThePermissions) {
   EXPECT_EQ(fs::status("score01.txt").permissions() & fs::perms::all, fs::perms(0640));
 }
 
-// A failed save shows the box, returns false, leaves the file as it was and reports no place.
+// A failed save shows the box, returns false, leaves the file (or whatever is under its name) as
+// it was, reports no place and says it kept nothing. Nothing waits on a FIFO.
 TEST_F(ScoreFileTest, FailuresShowTheBoxAndChangeNothing) {
-  const std::string box = std::string(SaveFailedCaption) + "|" + SaveFailedText;
+  const file_test::HangGuard guard;
+  const std::string box = std::string(SaveFailedCaption) + "|" + SaveFailedText(kOwner);
   struct Case {
     const char* what;
     const char* path;
     std::function<void()> setUp;
+    std::optional<rlim_t> fileSizeLimit;  // the most bytes a file may take
   } cases[] = {
-      {"folder that does not exist", "nowhere/score.txt", [] {}},
-      {"path is a folder", "score01.txt", [] { fs::create_directory("score01.txt"); }},
-      {"temporary file cannot be made", "score02.txt",
+      {"folder that does not exist", "nowhere/score.txt", [] {}, {}},
+      {"path is a folder", "score01.txt", [] { fs::create_directory("score01.txt"); }, {}},
+      {"path is a FIFO", "score02.txt", [] { ASSERT_EQ(::mkfifo("score02.txt", 0600), 0); }, {}},
+      {"link to a FIFO", "score03.txt",
        [] {
-         Write("score02.txt", "5,a\r\n");
-         fs::create_directory("score02.txt.tmp");
-       }},
+         ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+         fs::create_symlink("fifo", "score03.txt");
+       },
+       {}},
+      {"the rewrite cannot be written", "score04.txt", [] { Write("score04.txt", "5,a\r\n"); }, 8},
+      {"a new file cannot be written", "score05.txt", [] {}, 4},
   };
   for (const auto& c : cases) {
     boxes.clear();
     c.setUp();
-    const bool existed = fs::is_regular_file(c.path);
+    const bool existed = fs::is_regular_file(fs::symlink_status(c.path));
+    const fs::file_type type = fs::symlink_status(c.path).type();
     const std::string before = existed ? Read(c.path) : "";
     ASSERT_TRUE(SetScoreFile(c.path));
-    EXPECT_FALSE(InsertScore(100, "x")) << c.what;
+    {
+      std::optional<file_test::FileSizeLimit> limit;
+      if (c.fileSizeLimit) limit.emplace(*c.fileSizeLimit);
+      EXPECT_FALSE(InsertScore(100, "x")) << c.what;
+    }
     EXPECT_EQ(boxes, std::vector<std::string>{box}) << c.what;
+    EXPECT_FALSE(LastInsertSaved()) << c.what;
     EXPECT_EQ(GetScoreValue(), 0) << c.what;
     EXPECT_EQ(GetScoreCount(), 0) << c.what;
+    EXPECT_EQ(fs::symlink_status(c.path).type(), type) << c.what;
     if (existed) { EXPECT_EQ(Read(c.path), before) << c.what; }
+    for (const auto& entry : fs::directory_iterator("."))
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
   }
+}
+
+// A FIFO under the score file's name reads as a file that cannot be opened, at once.
+TEST_F(ScoreFileTest, AFifoIsNeverRead) {
+  const file_test::HangGuard guard;
+  Write("score01.txt", "300,a\r\n");
+  ASSERT_TRUE(ReadScoreLine(0));
+  fs::remove("score01.txt");
+  ASSERT_EQ(::mkfifo("score01.txt", 0600), 0);
+  EXPECT_TRUE(ReadScoreLine(0));
+  EXPECT_EQ(GetScoreValue(), 300);
+  EXPECT_STREQ(GetScoreName(), "a");
+}
+
+// A leftover under the temporary name of older versions, whatever it is, is never opened.
+TEST_F(ScoreFileTest, AStaleTemporaryFileIsLeftAlone) {
+  const file_test::HangGuard guard;
+  Write("score01.txt", "5,a\r\n");
+  ASSERT_EQ(::mkfifo("score01.txt.tmp", 0600), 0);
+  ASSERT_TRUE(InsertScore(7, "b"));
+  EXPECT_EQ(Read("score01.txt"), "7,b\r\n5,a\r\n");
+  EXPECT_EQ(fs::status("score01.txt.tmp").type(), fs::file_type::fifo);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A score file that is a symbolic link stays one: the file it points at gets the result, and
+// keeps its permissions; a link to a file not made yet creates it there.
+TEST_F(ScoreFileTest, ALinkedScoreFileGetsTheResultAtItsTarget) {
+  fs::create_directory("saved");
+  Write("saved/kelvane01.txt", "9,a\r\n");
+  fs::permissions("saved/kelvane01.txt", fs::perms(0600));
+  fs::create_symlink("saved/kelvane01.txt", "score01.txt");
+  ASSERT_TRUE(InsertScore(10, "b"));
+  EXPECT_EQ(GetScoreValue(), 0);
+  EXPECT_TRUE(fs::is_symlink("score01.txt"));
+  EXPECT_EQ(Read("saved/kelvane01.txt"), "10,b\r\n9,a\r\n");
+  EXPECT_EQ(fs::status("saved/kelvane01.txt").permissions() & fs::perms::all, fs::perms(0600));
+  ASSERT_TRUE(ReadScoreLine(1));
+  EXPECT_STREQ(GetScoreName(), "a");
+
+  fs::create_symlink("saved/kelvane02.txt", "score02.txt");
+  ASSERT_TRUE(SetScoreFile("score02.txt"));
+  EXPECT_FALSE(InsertScore(3, "c"));  // created
+  EXPECT_TRUE(LastInsertSaved());
+  EXPECT_TRUE(fs::is_symlink("score02.txt"));
+  EXPECT_EQ(Read("saved/kelvane02.txt"), "3,c\r\n");
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The box names the program that uses the module and the folders to copy with it; Kelvane's is
+// the text it has always shown.
+TEST(SaveFailedBox, NamesTheCallingProgram) {
+  EXPECT_EQ(SaveFailedText({"Kelvane", {"dat"}}),
+            "スコアを保存できませんでした。\nCDから直接起動されている可能性があります。\n"
+            "「Kelvane」本体と「dat」フォルダをハードディスクなどにコピーしてから実行してみてください。");
+  EXPECT_EQ(SaveFailedText({"Lumaro", {"image", "StageFiles"}}),
+            "スコアを保存できませんでした。\nCDから直接起動されている可能性があります。\n"
+            "「Lumaro」本体と「image」「StageFiles」フォルダをハードディスクなどにコピーしてから実行してみてください。");
+  EXPECT_EQ(SaveFailedText({}), "スコアを保存できませんでした。");
 }
 
 // ---- ReadScoreLine ---------------------------------------------------------------------------

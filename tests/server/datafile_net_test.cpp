@@ -1,5 +1,7 @@
 // Data files through the running server: load at start, Enter, stop signals, kills mid-save.
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -89,23 +91,51 @@ TEST_F(DataFiles, NameWithLfIsSavedAsQuestionMarkAndLoadsAgain) {
   EXPECT_EQ(e->name, "next");
 }
 
+// Here the server may write no file beyond 12 bytes (which binds root too): data12.txt's new
+// content is longer, data47.txt's is not.
 TEST_F(DataFiles, AFileThatCannotBeWrittenIsNamedAndKeepsItsContent) {
   folder_.Write("data12.txt", "1\n1,old\n");
-  fs::create_directory(folder_.path() / "data12.txt.tmp");
-  Start();
+  Start({.file_size = 12});
   Client c;
   ASSERT_TRUE(c.Save(12, "new", 2));
   ASSERT_TRUE(c.Save(47, "other", 3));
   server_->Type("\r");
-  ASSERT_TRUE(server_->WaitFor("data12.txt を保存できませんでした"));
+  ASSERT_TRUE(server_->WaitFor("data12.txt を保存できませんでした (write: "));
   // The next save goes through; the failed one claimed no success.
-  fs::remove(folder_.path() / "data12.txt.tmp");
+  rlimit lifted{};
+  ::getrlimit(RLIMIT_FSIZE, &lifted);
+  ASSERT_EQ(::prlimit(server_->pid(), RLIMIT_FSIZE, &lifted, nullptr), 0);
   EXPECT_EQ(folder_.Read("data12.txt"), "1\n1,old\n");
   EXPECT_EQ(folder_.Read("data47.txt"), "1\n3,other\n");
   EXPECT_EQ(server_->Count(kSaved), 0u);
   server_->Type("\r");
   ASSERT_TRUE(server_->WaitFor(kSaved));
   EXPECT_EQ(folder_.Read("data12.txt"), "2\n2,new\n1,old\n");
+  for (const auto& f : fs::directory_iterator(folder_.path()))
+    EXPECT_EQ(f.path().string().find(".tmp"), std::string::npos) << f.path();
+}
+
+// FIFOs under the names the server opens hold nothing up: a data file that is a FIFO loads as no
+// file and is named as a file that cannot be saved (and stays a FIFO); a FIFO left under the
+// temporary name of older versions is never opened. Once the FIFO is gone the table is saved.
+TEST_F(DataFiles, FifosUnderTheFileNamesHoldNothingUp) {
+  ASSERT_EQ(::mkfifo((folder_.path() / "data12.txt").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder_.path() / "data47.txt.tmp").c_str(), 0600), 0);
+  Start();
+  Client c;
+  EXPECT_EQ(c.Count(12), 0);
+  ASSERT_TRUE(c.Save(12, "new", 2));
+  ASSERT_TRUE(c.Save(47, "other", 3));
+  server_->Type("\r");
+  ASSERT_TRUE(server_->WaitFor("data12.txt を保存できませんでした (not a regular file)"));
+  EXPECT_EQ(folder_.Read("data47.txt"), "1\n3,other\n");
+  EXPECT_EQ(fs::status(folder_.path() / "data12.txt").type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::status(folder_.path() / "data47.txt.tmp").type(), fs::file_type::fifo);
+  EXPECT_EQ(c.Count(12), 1);  // the server still serves
+  fs::remove(folder_.path() / "data12.txt");
+  server_->Type("\r");
+  ASSERT_TRUE(server_->WaitFor(kSaved));
+  EXPECT_EQ(folder_.Read("data12.txt"), "1\n2,new\n");
 }
 
 class StopSignals : public ServerTest, public ::testing::WithParamInterface<std::pair<int, ServerProcess::Input>> {};

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "file_test_support.h"
 #include "rankhall/console.h"
 
 namespace {
@@ -138,29 +140,63 @@ class TempDir : public ::testing::Test {
 
 using AtomicWrite = TempDir;
 
+std::set<std::string> NamesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& f : fs::directory_iterator(dir)) names.insert(f.path().filename().string());
+  return names;
+}
+
 TEST_F(AtomicWrite, ReplacesTheFileAndLeavesNoTemporary) {
   Write("data1.txt", "old");
   std::string error;
   ASSERT_TRUE(rankhall::WriteFileAtomically((dir_ / "data1.txt").string(), "new content", error)) << error;
   EXPECT_EQ(Read("data1.txt"), "new content");
-  EXPECT_FALSE(fs::exists(dir_ / "data1.txt.tmp"));
+  EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"data1.txt"});
 }
 
+// Here the write fails because no file may grow beyond 4 bytes, which binds root too.
 TEST_F(AtomicWrite, FailureKeepsTheOldFile) {
   Write("data1.txt", "old");
-  fs::create_directory(dir_ / "data1.txt.tmp");  // the temporary file cannot be made
   std::string error;
-  EXPECT_FALSE(rankhall::WriteFileAtomically((dir_ / "data1.txt").string(), "new", error));
-  EXPECT_FALSE(error.empty());
+  {
+    const file_test::FileSizeLimit limit(4);
+    EXPECT_FALSE(rankhall::WriteFileAtomically((dir_ / "data1.txt").string(), "new content", error));
+  }
+  EXPECT_EQ(error.rfind("write: ", 0), 0u) << error;
   EXPECT_EQ(Read("data1.txt"), "old");
+  EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"data1.txt"});
 }
 
-TEST_F(AtomicWrite, DoesNotFollowALinkAtTheTemporaryName) {
+// Whatever is left under the temporary name of older versions (a link elsewhere, a FIFO) is never
+// opened: the save goes through and the leftover stays as it was.
+TEST_F(AtomicWrite, LeftoversAtTheOldTemporaryNameAreNeverOpened) {
+  const file_test::HangGuard guard;
   Write("elsewhere", "keep");
   fs::create_symlink(dir_ / "elsewhere", dir_ / "data1.txt.tmp");
+  ASSERT_EQ(::mkfifo((dir_ / "data2.txt.tmp").c_str(), 0600), 0);
   std::string error;
-  EXPECT_FALSE(rankhall::WriteFileAtomically((dir_ / "data1.txt").string(), "new", error));
+  EXPECT_TRUE(rankhall::WriteFileAtomically((dir_ / "data1.txt").string(), "new", error)) << error;
+  EXPECT_TRUE(rankhall::WriteFileAtomically((dir_ / "data2.txt").string(), "two", error)) << error;
   EXPECT_EQ(Read("elsewhere"), "keep");
+  EXPECT_EQ(Read("data1.txt"), "new");
+  EXPECT_EQ(Read("data2.txt"), "two");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "data1.txt.tmp"));
+  EXPECT_EQ(fs::status(dir_ / "data2.txt.tmp").type(), fs::file_type::fifo);
+}
+
+// A data file that is a FIFO or a folder is named as not saved at once, and stays what it is.
+TEST_F(AtomicWrite, WhatIsNoRegularFileIsNotReplaced) {
+  const file_test::HangGuard guard;
+  ASSERT_EQ(::mkfifo((dir_ / "data1.txt").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "data2.txt");
+  for (const char* name : {"data1.txt", "data2.txt"}) {
+    std::string error;
+    EXPECT_FALSE(rankhall::WriteFileAtomically((dir_ / name).string(), "new", error)) << name;
+    EXPECT_EQ(error, "not a regular file") << name;
+  }
+  EXPECT_EQ(fs::status(dir_ / "data1.txt").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_directory(dir_ / "data2.txt"));
+  EXPECT_EQ(NamesIn(dir_), (std::set<std::string>{"data1.txt", "data2.txt"}));
 }
 
 TEST_F(AtomicWrite, AFileThatCannotBeOpenedForWritingKeepsItsContent) {
@@ -171,7 +207,7 @@ TEST_F(AtomicWrite, AFileThatCannotBeOpenedForWritingKeepsItsContent) {
   EXPECT_FALSE(rankhall::WriteFileAtomically((dir_ / "data1.txt").string(), "new", error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(Read("data1.txt"), "old");
-  EXPECT_FALSE(fs::exists(dir_ / "data1.txt.tmp"));
+  EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"data1.txt"});
 }
 
 using LoadAll = TempDir;
@@ -224,13 +260,14 @@ TEST_F(SaveAll, WritesNonEmptyTablesOnlyAndSaysSo) {
   EXPECT_EQ(Read("console.log"), "全データをディスクに保存しました。\n");
 }
 
+// Here data12.txt is a FIFO, which is never replaced (and never waited on).
 TEST_F(SaveAll, AFileThatCannotBeWrittenIsNamedAndNoSuccessIsClaimed) {
-  Write("data12.txt", "1\n1,old\n");
-  fs::create_directory(dir_ / "data12.txt.tmp");
+  const file_test::HangGuard guard;
+  ASSERT_EQ(::mkfifo((dir_ / "data12.txt").c_str(), 0600), 0);
   Add(12, 2, "new");
   Add(47, 3, "other");
   EXPECT_FALSE(rankhall::SaveAllTables(store_, dir_.string(), *console_));
-  EXPECT_EQ(Read("data12.txt"), "1\n1,old\n");
+  EXPECT_EQ(fs::status(dir_ / "data12.txt").type(), fs::file_type::fifo);
   EXPECT_EQ(Read("data47.txt"), "1\n3,other\n");
   const std::string log = Read("console.log");
   EXPECT_EQ(log.find("全データをディスクに保存しました。"), std::string::npos);

@@ -53,6 +53,16 @@ ServerProcess::ServerProcess(const fs::path& dir, Options options) {
       rlimit lim{options.open_files, options.open_files};
       ::setrlimit(RLIMIT_NOFILE, &lim);
     }
+    if (options.file_size != 0) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      ::sigaction(SIGXFSZ, &ignore, nullptr);
+      // The soft limit only, so the test can lift it again while the server runs.
+      rlimit lim{};
+      ::getrlimit(RLIMIT_FSIZE, &lim);
+      lim.rlim_cur = options.file_size;
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
     if (::chdir(dir_text.c_str()) == 0) ::execl(program, program, static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -24,6 +24,9 @@ class ServerProcess {
   struct Options {
     Input input = Input::Terminal;
     rlim_t open_files = 0;  // RLIMIT_NOFILE for the server; 0 leaves it alone
+    // The soft RLIMIT_FSIZE of the server (a write past it fails with EFBIG, SIGXFSZ ignored,
+    // root bound too; prlimit on pid() lifts it); 0 leaves it alone.
+    rlim_t file_size = 0;
   };
 
   ServerProcess(const std::filesystem::path& dir, Options options);

@@ -16,11 +16,12 @@ void SetRow(RankingRow& row, const char* name, std::int32_t score) {
 }
 
 // The score file module reports to the program through one process-wide hook; it is set only
-// while this scene calls the module, so no box can outlive the scene that asked for it.
+// while this scene calls the module, so no box can outlive the scene that asked for it. Its box
+// tells the player to copy the program and its pictures' folder.
 class ScoreFileBoxHook {
  public:
   explicit ScoreFileBoxHook(const std::function<void(const char*, const char*)>& showBox) {
-    scorefile::SetScoreFileMessageBox(showBox);
+    scorefile::SetScoreFileMessageBox(showBox, {.program = "Kelvane", .folders = {"dat"}});
   }
   ~ScoreFileBoxHook() { scorefile::SetScoreFileMessageBox(nullptr); }
   ScoreFileBoxHook(const ScoreFileBoxHook&) = delete;
@@ -60,7 +61,9 @@ void RecordInScoreFile(std::int32_t gameMode, std::int32_t score, const char* na
   scorefile::SetScoreFile(ScoreFileName(gameMode).c_str());
   // False for a new file (created with this one result) and for one that could not be written
   // (the module has shown its box); either way place and count read as SetScoreFile left them.
+  // A result that was not kept has no place to show.
   scorefile::InsertScore(score, name);
+  out.Kept = scorefile::LastInsertSaved();
   out.Place = scorefile::GetScoreValue();
   out.Count = scorefile::GetScoreCount();
   for (int i = 0; i < RankingRowCount; ++i) {

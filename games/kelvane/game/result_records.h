@@ -25,6 +25,7 @@ struct RankingRow {
 
 struct ResultTable {
   std::int32_t Place = 0;  // the result's 0-based place
+  bool Kept = true;        // false: the result could not be saved, so it has no place
   std::int32_t Count = 0;  // see the two functions
   std::array<RankingRow, RankingRowCount> Rows{};  // the top ten; missing ones empty with 0
 };
@@ -40,8 +41,10 @@ bool RecordOnRankingServer(std::int32_t score, const char* name, ResultTable& ou
 std::string ScoreFileName(std::int32_t gameMode);
 
 // Inserts {score, name} into the mode's score file and reads its top ten back: Count is the
-// number of results the file held before the insert. A file that can be neither read nor
-// written shows `showBox` (text, caption; UTF-8) and gives place 0, count 0 and empty rows.
+// number of results the file held before the insert. A file that cannot be written shows
+// `showBox` (text, caption; UTF-8; the module's box, which names Kelvane and its "dat" folder)
+// and gives Kept false, count 0 and the rows as the file holds them (empty when it cannot be
+// read either).
 void RecordInScoreFile(std::int32_t gameMode, std::int32_t score, const char* name,
                        const std::function<void(const char*, const char*)>& showBox,
                        ResultTable& out);

@@ -156,7 +156,9 @@ void ResultTick::RecordResult(std::int32_t score, std::int32_t gameMode) {
     return;
   }
   r.ShownPlace = table.Place;
+  r.PlaceShown = table.Kept;
   r.ShownCount = table.Count;
+  r.EndPressFresh = false;
   for (int i = 0; i < RankingRowCount; ++i) {
     r.Rows[i] = table.Rows[i];
     r.Rows[i].X = 480 + 50 * i;
@@ -168,16 +170,20 @@ void ResultTick::RecordResult(std::int32_t score, std::int32_t gameMode) {
 void ResultTick::RankingDisplay() {
   Blacken();
   char text[64];
-  // The score file's count is taken before the insert; the server's after the save.
-  std::snprintf(text, sizeof text, "あなたは%d人中%d位でした", Solo() ? r.ShownCount + 1 : r.ShownCount,
-                r.ShownPlace + 1);
-  Text(100, 8, text);
+  // A result that could not be saved has no place: the rows show the file as it is, with no
+  // place line and no frame.
+  if (r.PlaceShown) {
+    // The score file's count is taken before the insert; the server's after the save.
+    std::snprintf(text, sizeof text, "あなたは%d人中%d位でした",
+                  Solo() ? r.ShownCount + 1 : r.ShownCount, r.ShownPlace + 1);
+    Text(100, 8, text);
+  }
 
   for (int i = 0; i < RankingRowCount; ++i) {
     RankingRow& row = r.Rows[i];
     const int y = 100 + 30 * i;
     // Once the row has stopped, the frame shows in 5 ticks out of every 11.
-    if (i == r.ShownPlace) {
+    if (r.PlaceShown && i == r.ShownPlace) {
       if (r.BlinkCounter < 5 && row.X == RowStopX) {
         Rectangle(8, 98 + 30 * i, 478, 128 + 30 * i);
         r.BlinkCounter += 1;
@@ -196,9 +202,13 @@ void ResultTick::RankingDisplay() {
   }
 
   Text(220, 420, "終了");
+  // The click on the lower part of "決定" lies in this zone too and may still be held: kelvane
+  // takes "終了" only for a press that begins while the ranking is shown, so the player always
+  // sees the place (kelvane-solo's guard does the same for its first ticks).
+  if (!buttonDown) r.EndPressFresh = true;
   if (InEndZone(cursor.x, cursor.y)) {
     back.InvertRect(218, 418, 60, 30);
-    if (buttonDown && r.ClickGuard == 0) EndShow();
+    if (buttonDown && r.ClickGuard == 0 && (Solo() || r.EndPressFresh)) EndShow();
   }
   if (Solo() && r.ClickGuard > 0) r.ClickGuard -= 1;
 }

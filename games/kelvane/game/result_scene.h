@@ -42,7 +42,8 @@ constexpr bool InNameKeyZone(int row, int column, int x, int y) {
 }
 
 // The buttons below the keyboard. Their zones overlap in y 420-430: that is how kelvane was
-// built, and kelvane-solo guards against a held button instead of moving them apart.
+// built. Neither program moves them apart: kelvane-solo guards "終了" for a few ticks, kelvane
+// takes it only for a press that begins while the ranking is shown.
 constexpr bool InConfirmZone(int x, int y) { return x >= 220 && x <= 279 && y >= 400 && y <= 430; }
 constexpr bool InEndZone(int x, int y) { return x >= 220 && x <= 279 && y >= 420 && y <= 450; }
 
@@ -81,7 +82,10 @@ struct ResultSceneValues {
   std::int32_t NameLength = 0;
   bool RankingReady = false;     // the result has been recorded and the table read
   std::int32_t ShownPlace = 0;   // 0-based place of the result
+  bool PlaceShown = false;       // the result was kept: its place line and frame are shown
   std::int32_t ShownCount = 0;   // kelvane: results in the table; kelvane-solo: results before it
+  // kelvane: the button has been seen up since the ranking appeared, so a press now is a new one.
+  bool EndPressFresh = false;
   std::array<RankingRow, RankingRowCount> Rows{};
   std::int32_t BlinkCounter = 0;
 

@@ -1,8 +1,12 @@
 #include "kelvane/picture_file.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "common/regular_file.h"
 
 namespace kelvane {
 namespace {
@@ -12,8 +16,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only a regular file is read: a FIFO under a picture's name would hold the loading, in the
+// window's one thread, for ever. Anything else is a picture that cannot be opened.
 File OpenForReading(std::string_view path) {
-  return File(std::fopen(std::string(path).c_str(), "rb"));
+  common::OpenedFile file = common::OpenRegularFile(std::string(path), O_RDONLY);
+  if (!file) return nullptr;
+  File stream(::fdopen(file.fd.get(), "rb"));
+  if (stream) file.fd.release();  // the stream closes it now
+  return stream;
 }
 
 // Little-endian fields of a BMP, read only after the caller checked the bounds.

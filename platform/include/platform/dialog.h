@@ -6,14 +6,18 @@
 // calls Dialog::End.
 //
 // Keyboard and mouse as a Windows dialog: Tab and Shift+Tab move the focus among edits and
-// buttons, Enter sends Command(default button id), Esc and the close box send Command(kIdCancel),
-// a click on a button sends Command(its id). Commands go to the procedure; nothing closes a
-// dialog unless the procedure calls End (a null procedure ends on kIdOk and kIdCancel). A close
-// request for the owner window while the dialog is up acts as the close box.
+// buttons, Enter sends Command(default button id), Esc sends Command(kIdCancel), a click on a
+// button or its mnemonic ("送信(&S)": Alt+S, or S alone while the focus is not in an edit) sends
+// Command(its id). The close box, Alt+F4 and a close request for the owner window send Close;
+// a procedure that does not handle Close (returns false) gets Command(kIdCancel) after it.
+// Nothing closes a dialog unless the procedure calls End (a null procedure ends on kIdOk and
+// kIdCancel).
 //
 // Edit text is kept as CP932 bytes: typing goes through the backend's text input (an input method
-// works), each character is converted to CP932 and refused whole when it would pass the byte
-// limit or CP932 cannot hold it. Backspace, Delete, Left, Right, Home and End edit.
+// works: the text it is composing is shown underlined at the caret, and is not the edit's until
+// the input method gives it), each character is converted to CP932 and refused whole when it
+// would pass the byte limit or CP932 cannot hold it. Backspace, Delete, Left, Right, Home and
+// End edit.
 #pragma once
 
 #include <string>
@@ -50,6 +54,7 @@ struct DialogMessage {
   enum class Kind : std::uint8_t {
     Init,     // once, before the dialog is first shown; focus is on the first edit or button
     Command,  // id = the control's id (kIdOk for Enter on a default button "OK", etc.)
+    Close,    // the close box, Alt+F4, or the owner window's close; unhandled: Command(kIdCancel)
   };
   Kind kind = Kind::Init;
   int id = 0;

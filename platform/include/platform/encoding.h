@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/cp932_cut.h"
+
 namespace platform {
 
 // CP932 bytes to UTF-8; each undecodable byte becomes `replacement` (default "?").
@@ -20,29 +22,10 @@ std::string Cp932ToUtf8(std::string_view cp932, std::string_view replacement = "
 std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement = "?",
                         bool* ok = nullptr);
 
-// True for a byte that starts a two-byte CP932 character (0x81-0x9F, 0xE0-0xFC).
-constexpr bool IsCp932LeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// The length of the longest prefix of `cp932` that holds at most `maxBytes` bytes and does not
-// split a two-byte character. A lead byte as the very last byte of the input counts as one
-// (broken) character.
-// Inline and free of the layer's libraries, so the server and the score-file module share it.
-inline std::size_t Cp932PrefixLength(std::string_view cp932, std::size_t maxBytes) {
-  std::size_t i = 0;
-  while (i < cp932.size()) {
-    const std::size_t n =
-        IsCp932LeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
-    if (i + n > maxBytes) break;
-    i += n;
-  }
-  return i;
-}
-
-// `cp932` cut to at most `maxBytes` bytes without splitting a two-byte character.
-inline std::string CutCp932(std::string_view cp932, std::size_t maxBytes) {
-  return std::string(cp932.substr(0, Cp932PrefixLength(cp932, maxBytes)));
-}
+// The cut that keeps a two-byte character whole: IsCp932LeadByte, Cp932PrefixLength, CutCp932.
+// They live below the layer, where the server finds them too.
+using common::Cp932PrefixLength;
+using common::CutCp932;
+using common::IsCp932LeadByte;
 
 }  // namespace platform

@@ -24,11 +24,14 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // want CR LF write it themselves). Null on failure.
 File OpenFile(std::string_view path, std::string_view mode);
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read. Only a regular file is read: a FIFO, a
+// device or a folder under the name is a file that cannot be read, and the open never blocks.
 std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view path);
 
-// Writes the file through a temporary beside it and a rename, so a failed write never leaves a
-// half file in place. False on any failure.
+// Replaces the file in one step (a temporary file of its own beside it, synced and renamed over
+// it), so a failed write never leaves a half file in place. The old file's permission bits stay;
+// a symbolic link keeps pointing at the file, whose target is replaced; a name that is no
+// regular file (a FIFO, a folder) is never replaced. False on any failure.
 bool WriteFileReplacing(std::string_view path, const std::vector<std::uint8_t>& bytes);
 
 // Held while a program that allows one running copy runs. The key (window class + title) names a

@@ -38,6 +38,11 @@ enum class Key : std::uint16_t {
   D0 = 0x30, D1, D2, D3, D4, D5, D6, D7, D8, D9,
   A = 0x41, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Numpad0 = 0x60, Numpad1, Numpad2, Numpad3, Numpad4, Numpad5, Numpad6, Numpad7, Numpad8, Numpad9,
+  Multiply = 0x6A,    // the keypad's operators
+  Add = 0x6B,
+  Subtract = 0x6D,
+  Decimal = 0x6E,
+  Divide = 0x6F,
   F1 = 0x70, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   LShift = 0xA0,
   RShift = 0xA1,
@@ -45,6 +50,19 @@ enum class Key : std::uint16_t {
   RControl = 0xA3,
   LMenu = 0xA4,
   RMenu = 0xA5,
+  // The punctuation keys, named after what they type on a US layout (Windows' VK_OEM_ codes).
+  // A key sends its own code whatever Shift does: "?" is the Slash key with Shift held.
+  Semicolon = 0xBA,   // ; :
+  Equals = 0xBB,      // = +
+  Comma = 0xBC,       // , <
+  Minus = 0xBD,       // - _
+  Period = 0xBE,      // . >
+  Slash = 0xBF,       // / ?
+  Grave = 0xC0,       // ` ~
+  LeftBracket = 0xDB, // [ {
+  Backslash = 0xDC,   // \ |
+  RightBracket = 0xDD,// ] }
+  Apostrophe = 0xDE,  // ' "
 };
 
 inline constexpr int kKeyCount = 256;
@@ -73,8 +91,10 @@ class KeySet {
   std::bitset<kKeyCount> bits_;
 };
 
-// Names as scripts and logs write them: "LButton", "Return", "A", "D1", "F5", "Left", ...
-// (the enumerator names above; case-insensitive on input).
+// Names as scripts and logs write them: "LButton", "Return", "A", "D1", "F5", "Left", "Slash",
+// ... (the enumerator names above; case-insensitive on input). On input a punctuation key may
+// also be named by a character it types, shifted or not ("/" and "?" both name Slash), and a
+// digit by itself ("1" as "D1").
 std::string_view KeyName(Key k);
 std::optional<Key> KeyFromName(std::string_view name);
 

@@ -1,9 +1,13 @@
 // Pixel buffers as every drawing call of the layer sees them.
 //
 // A PixelView borrows memory it does not own: rows top-down, `stride` bytes apart, each pixel
-// stored blue, green, red (and a fourth unused byte in the 32-bit form), as a Windows
+// stored blue, green, red (and a fourth byte in the 32-bit forms), as a Windows
 // device-independent bitmap stores them. Programs keep their own buffers (a game's surface, a
 // back buffer) and hand the layer a view to draw text into or to present.
+//
+// Bgra32's fourth byte is the pixel's opacity, straight (not multiplied into the colour): 0 is
+// wholly transparent, 255 opaque. Pictures read from files come in this form; a format without
+// alpha reads as opaque wherever a drawing call asks for a pixel's opacity.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +19,11 @@ namespace platform {
 enum class PixelFormat : std::uint8_t {
   Bgr24,   // 3 bytes a pixel: B, G, R
   Bgrx32,  // 4 bytes a pixel: B, G, R, unused
+  Bgra32,  // 4 bytes a pixel: B, G, R, alpha (straight)
 };
 
 constexpr int BytesPerPixel(PixelFormat f) { return f == PixelFormat::Bgr24 ? 3 : 4; }
+constexpr bool HasAlpha(PixelFormat f) { return f == PixelFormat::Bgra32; }
 
 struct PixelView {
   std::uint8_t* data = nullptr;
@@ -67,7 +73,8 @@ struct Rect {
 };
 
 // Pixels the holder owns: a PixelView over its own bytes, rows packed (stride = width x bytes a
-// pixel). Used for icons, cursors and pictures read from PNG.
+// pixel), zero-filled (black; transparent in Bgra32). Used for icons, cursors, back buffers and
+// pictures read from files.
 struct PixelBuffer {
   int width = 0;
   int height = 0;

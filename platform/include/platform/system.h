@@ -20,6 +20,12 @@
 //  - Update paints a window at once (synchronously) when it is invalid.
 //  - Message boxes, dialogs and open menus run a nested pump on the same queue: the owner gets no
 //    input meanwhile, but its posted, Paint and Timer messages are still dispatched.
+//  - Keys pressed or let go while Alt is held (Control not held), Alt itself and F10 come as
+//    SysKeyDown / SysKeyUp, characters typed with Alt held as Char with param 1. Dispatch first
+//    matches the window's accelerators (a match sends Command instead); what the procedure then
+//    declines gets the default handling: Alt+letter opens the menu popup with that mnemonic,
+//    Alt+F4 sends Close, F10 or Alt pressed and let go alone selects the bar's first popup.
+//  - Typed characters come as Char whenever the window has the focus, not only inside an edit.
 // The layer draws the menu bar above the canvas and every box, dialog and popup inside the window,
 // in the Japanese font; the canvas keeps the size the program asked for.
 #pragma once
@@ -43,14 +49,18 @@ class Window;
 enum class MessageKind : std::uint8_t {
   Quit,        // PostQuit was called; Get returns false on it. code = exit code
   Create,      // sent (not queued) inside CreateWindow once the window exists, before it returns
-  Close,       // close box, Alt+F4, or scripted close; param = kCloseFromSignal when the operator
-               // asked the program to end (SIGINT, SIGTERM). Default: Destroy the window
+  Close,       // close box, Alt+F4 (by SysKeyDown's default), or scripted close; param =
+               // kCloseFromSignal when the operator asked the program to end (SIGINT, SIGTERM).
+               // Default: Destroy the window
   Destroy,     // sent (not queued) by Window::Destroy, after which the window is dead
   Paint,       // the canvas is invalid. Default: BeginPaint (validates, erases if asked)
   Timer,       // code = timer id
   Command,     // menu item or accelerator. code = item id
   KeyDown,     // code = Key; param = 1 for an auto-repeat, 0 for the first press
   KeyUp,       // code = Key
+  SysKeyDown,  // a key pressed with Alt held, Alt itself, or F10; code and param as KeyDown.
+               // Default: the system keys (menu mnemonics, Alt+F4, F10 and a lone Alt tap)
+  SysKeyUp,    // a key let go with Alt held, or Alt let go; code = Key
   Char,        // code = Unicode code point of a typed character; param = 1 when Alt was held
   MouseMove,   // pos = cursor in canvas coordinates
   ButtonDown,  // code = Key::LButton / RButton / MButton; pos as MouseMove
@@ -82,8 +92,23 @@ struct MenuItem {
 };
 using MenuBar = std::vector<MenuItem>;  // the popups of the bar, left to right
 
+// A window's accelerator: a typed character or a pressed key that sends Command(command) to the
+// window instead of reaching its procedure (TranslateAccelerator). A character is matched on the
+// Char message, so it holds whatever the keyboard layout types ("?" with Alt: Alt+Shift+/ on a US
+// layout); a key on KeyDown or SysKeyDown, with auto-repeats. The modifiers named must be held
+// and the others not (Shift only for keys: a character already says it).
+struct Accelerator {
+  char32_t character = 0;     // set: a character accelerator
+  Key key = Key::None;        // else: a key accelerator
+  bool alt = false;
+  bool control = false;       // keys only
+  bool shift = false;         // keys only
+  std::uint32_t command = 0;
+};
+
 // Handles a message for a window. Returns true when it handled it; false lets the default run
-// (Close destroys the window, Paint validates it; everything else is ignored).
+// (Close destroys the window, Paint validates it, SysKeyDown / SysKeyUp do the system keys;
+// everything else is ignored).
 using WindowProc = std::function<bool(Window&, const Message&)>;
 
 struct WindowSpec {
@@ -91,9 +116,13 @@ struct WindowSpec {
   std::string className;       // kept for the single-instance key and logs
   Size canvas{640, 480};       // the client area the program draws in (below the menu bar)
   MenuBar menu;                // empty: no menu bar
+  std::vector<Accelerator> accelerators;  // matched in Dispatch, before the procedure
   PixelBuffer icon;            // empty: the layer's own icon
-  Rgb background = MakeRgb(255, 255, 255);  // what an erase fills with
-  bool resizable = false;      // the canvas size never changes; resizing adds margins
+  Rgb background = MakeRgb(255, 255, 255);  // what an erase fills with, and the margins
+  // The user may resize and maximise the window. The canvas keeps its size and stays 1:1 at the
+  // client area's top-left; a larger client shows margins of `background` right and below, a
+  // smaller one shows part of the canvas. Each resize erases and invalidates the whole canvas.
+  bool resizable = false;
   WindowProc proc;
 };
 
@@ -111,6 +140,9 @@ class Window {
   // (as with a window device context) is allowed.
   virtual PixelView Canvas() = 0;
   virtual Size CanvasSize() const = 0;
+  // The client area below the menu bar: the canvas size, or what the user made of a resizable
+  // window (never below a small minimum).
+  virtual Size ClientSize() const = 0;
 
   // Marks `r` (the whole canvas when absent) to be painted; clipped to the canvas, never fails.
   virtual void Invalidate(std::optional<Rect> r = std::nullopt, bool erase = false) = 0;
@@ -126,10 +158,13 @@ class Window {
   virtual void Flip() = 0;
 
   virtual void SetTitle(std::string_view utf8) = 0;
+  // Puts `menu` on the window as its bar (SetMenu); an empty one removes the bar. The client
+  // keeps its size, the window grows or shrinks by the bar; a menu open on the window closes.
+  virtual void SetMenu(MenuBar menu) = 0;
   virtual void SetFullScreen(bool on) = 0;  // desktop full screen, canvas letterboxed
   virtual bool FullScreen() const = 0;
-  // The cursor shown over the canvas (over chrome the arrow); empty buffer: the arrow.
-  // Pixels equal to `key` are transparent.
+  // The cursor shown over the client area; over the menu bar and every popup, box and dialog
+  // the arrow. Empty buffer: the arrow everywhere. Pixels equal to `key` are transparent.
   virtual void SetCursorImage(const PixelBuffer& image, Point hotspot, Rgb key) = 0;
 
   // Stops the window's timers, sends Destroy to the procedure, then the window is dead: no more

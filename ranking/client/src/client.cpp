@@ -19,6 +19,8 @@
 #include <optional>
 #include <system_error>
 
+#include "common/regular_file.h"
+
 namespace ranking::client {
 
 namespace proto = ranking::protocol;
@@ -290,11 +292,20 @@ void Disconnect(RankingClientState& s) {
 
 // Reads the address text from the ServerAddressFile, creating the file with the default address
 // when it is missing. The file is never overwritten: it is created only when it does not exist.
-std::string ReadServerAddress() {
-  if (std::FILE* f = std::fopen(kServerAddressFile, "rb")) {
+// Nothing when the name is there but is no regular file (a FIFO would hold the open, and with it
+// the game's window, for ever): the connect then fails at once.
+std::optional<std::string> ReadServerAddress() {
+  common::OpenedFile file = common::OpenRegularFile(kServerAddressFile, O_RDONLY);
+  if (file.status == common::OpenStatus::NotRegular) return std::nullopt;
+  if (file) {
     char buf[kServerAddressMaxChars];
-    const std::size_t got = std::fread(buf, 1, sizeof buf, f);
-    std::fclose(f);
+    std::size_t got = 0;
+    while (got < sizeof buf) {
+      const ssize_t n = ::read(file.fd.get(), buf + got, sizeof buf - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
     return ServerAddressText(std::string_view(buf, got));
   }
   const int fd = ::open(kServerAddressFile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -303,7 +314,7 @@ std::string ReadServerAddress() {
     (void)!::write(fd, kDefaultServerAddress, len);
     ::close(fd);
   }
-  return kDefaultServerAddress;
+  return std::string(kDefaultServerAddress);
 }
 
 // Connects a new TCP socket to address:port within timeoutMs. The socket is non-blocking only
@@ -379,9 +390,9 @@ bool Connect(RankingClientState& s, GameId gameId, std::int32_t timeoutMs) {
 
   // Host names are not resolved; the numeric forms of the classic converter are accepted. A text
   // that does not convert fails here, before anything is sent anywhere.
-  const std::string text = ReadServerAddress();
+  const std::optional<std::string> text = ReadServerAddress();
   in_addr address{};
-  if (::inet_aton(text.c_str(), &address) == 0) return false;
+  if (!text || ::inet_aton(text->c_str(), &address) == 0) return false;
 
   // There is no sockets library to start or stop on this system, so the only failure left after
   // the address is the connect itself (which also covers a socket that could not be made).

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
-#include "platform/encoding.h"
+#include "common/cp932_cut.h"
+#include "common/file_replace.h"
+#include "common/regular_file.h"
 #include "rankhall/console.h"
 
 namespace rankhall {
@@ -46,7 +46,7 @@ void DataFileParser::EndLine() {
       entry.score = DecimalValue(text_);
       std::string_view name(name_);
       // At most 20 bytes, never ending in the first half of a two-byte character.
-      name = name.substr(0, platform::Cp932PrefixLength(name, ranking::protocol::kNameBytes));
+      name = name.substr(0, common::Cp932PrefixLength(name, ranking::protocol::kNameBytes));
       entry.name = WireName::From(name);  // ends at a zero byte, as a name from the wire does
       table_.Append(entry);
     }
@@ -80,39 +80,19 @@ void DataFileParser::Finish() {
 
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() { Close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Returns close's result, so a write error that only shows at close is not lost.
-  int Close() {
-    int r = 0;
-    if (fd_ >= 0) r = ::close(fd_);
-    fd_ = -1;
-    return r;
-  }
-
- private:
-  int fd_;
-};
-
 std::string PathIn(const std::string& dir, const std::string& name) {
   return dir.empty() || dir == "." ? name : dir + "/" + name;
 }
 
 void LoadFile(const std::string& path, RankingTable& table) {
-  // O_NONBLOCK: a FIFO under a data file's name must not hold the load forever.
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // Only a regular file is read: a FIFO under a data file's name must not hold the load (and
+  // with it every request) for ever.
+  const common::OpenedFile file = common::OpenRegularFile(path, O_RDONLY);
+  if (!file) return;
   DataFileParser parser(table);
   std::vector<char> buf(64 * 1024);
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buf.data(), buf.size());
+    const ssize_t n = ::read(file.fd.get(), buf.data(), buf.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (!parser.Feed(buf.data(), static_cast<std::size_t>(n))) break;
@@ -154,45 +134,13 @@ std::string TableFileText(const RankingTable& table) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error) {
-  const std::string temp = path + ".tmp";
-  auto fail = [&](const char* what) {
-    error = std::string(what) + ": " + std::strerror(errno);
-    return false;
-  };
-  {
-    // A file that cannot be opened for writing is skipped and keeps its content; renaming over
-    // it would need only the folder's permission. O_NONBLOCK: a FIFO must not hold the save.
-    FileDescriptor old(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (old.get() < 0 && errno != ENOENT) return fail("open");
-  }
-  // O_NOFOLLOW: a link left under the temporary name must not send the data elsewhere.
-  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
-  if (fd.get() < 0) return fail("open");
-  auto discard = [&](const char* what) {
-    const int saved = errno;
-    fd.Close();
-    ::unlink(temp.c_str());
-    errno = saved;
-    return fail(what);
-  };
-  for (std::string_view rest = content; !rest.empty();) {
-    const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return discard("write");
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::fsync(fd.get()) != 0) return discard("fsync");
-  if (fd.Close() != 0) return discard("close");
-  if (::rename(temp.c_str(), path.c_str()) != 0) return discard("rename");
-  // The rename itself lasts only once the folder is on disk too.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  FileDescriptor dirfd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirfd.get() >= 0) ::fsync(dirfd.get());
-  return true;
+  // A file that cannot be opened for writing is skipped and keeps its content, although renaming
+  // over it would need only the folder's permission. A link under the name is replaced by the
+  // file, as it always was.
+  const common::ReplaceResult result =
+      common::ReplaceFile(path, content, {.existingMustBeWritable = true});
+  if (!result) error = result.Describe();
+  return static_cast<bool>(result);
 }
 
 namespace {

@@ -58,9 +58,11 @@ void LoadAllTables(RankingTables& tables, const std::string& dir);
 // written as '?' so the file stays loadable with every other entry intact.
 std::string TableFileText(const RankingTable& table);
 
-// Replaces `path` by `content` atomically: a temporary file beside it ("<path>.tmp"), written,
+// Replaces `path` by `content` atomically: a temporary file of a fresh name beside it, written,
 // flushed to disk, renamed over the old file, then the folder synced. An existing file that cannot
-// be opened for writing is not replaced. On failure the old file is untouched and `error` says why.
+// be opened for writing, or that is no regular file (a FIFO, a folder), is not replaced; nothing
+// blocks on a FIFO. On failure the old file is untouched and `error` says why ("write: No space
+// left on device").
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error);
 
 // Writes every non-empty table to its file. The tables are copied to text under StoreLock and

@@ -1,13 +1,13 @@
-#include "art.h"
+#include "assets/kit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "imgfile_writer.h"
+#include "platform/png.h"
 #include "platform/text.h"
 
-namespace kelvane::assets {
+namespace assets::kit {
 
 Colour Mix(Colour a, Colour b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -71,18 +71,42 @@ Mask Soften(const Mask& m, int radius) {
 Canvas::Canvas(int width, int height, Colour fill)
     : w_(width), h_(height), px_(static_cast<std::size_t>(width) * height, fill) {}
 
+Canvas Canvas::Clear(int width, int height) {
+  Canvas c(width, height);
+  c.cover_.assign(c.px_.size(), 0.f);
+  return c;
+}
+
 Colour Canvas::Get(int x, int y) const {
   return x < 0 || y < 0 || x >= w_ || y >= h_ ? Colour{} : px_[static_cast<std::size_t>(y) * w_ + x];
 }
 
+float Canvas::Coverage(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0.f;
+  return cover_.empty() ? 1.f : cover_[static_cast<std::size_t>(y) * w_ + x];
+}
+
 void Canvas::Set(int x, int y, Colour c) {
-  if (x >= 0 && y >= 0 && x < w_ && y < h_) px_[static_cast<std::size_t>(y) * w_ + x] = c;
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+  const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
+  px_[i] = c;
+  if (!cover_.empty()) cover_[i] = 1.f;
 }
 
 void Canvas::Blend(int x, int y, Colour c, float alpha) {
   if (x < 0 || y < 0 || x >= w_ || y >= h_ || alpha <= 0.f) return;
-  Colour& p = px_[static_cast<std::size_t>(y) * w_ + x];
-  p = Mix(p, c, std::min(alpha, 1.f));
+  const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
+  Colour& p = px_[i];
+  const float a = std::min(alpha, 1.f);
+  if (cover_.empty()) {
+    p = Mix(p, c, a);
+    return;
+  }
+  // Source over with straight colours: what shows of the pixel below is weighted by its own
+  // coverage.
+  const float below = cover_[i] * (1.f - a), whole = a + below;
+  if (whole > 0.f) p = Mix(p, c, a / whole);
+  cover_[i] = whole;
 }
 
 void Canvas::FillRect(int x, int y, int w, int h, Colour c, float alpha) {
@@ -185,19 +209,34 @@ void Canvas::PaintShaded(const Mask& m, int x, int y, const std::function<Colour
 
 void Canvas::Draw(const Canvas& src, int x, int y) {
   for (int j = 0; j < src.h_; ++j)
-    for (int i = 0; i < src.w_; ++i) Set(x + i, y + j, src.Get(i, j));
+    for (int i = 0; i < src.w_; ++i) {
+      Set(x + i, y + j, src.Get(i, j));
+      const int dx = x + i, dy = y + j;
+      if (!cover_.empty() && dx >= 0 && dy >= 0 && dx < w_ && dy < h_)
+        cover_[static_cast<std::size_t>(dy) * w_ + dx] = src.Coverage(i, j);
+    }
 }
 
-Canvas::Pixels Canvas::ToPixels(bool dither) const {
+void Canvas::DrawOver(const Canvas& src, int x, int y) {
+  for (int j = 0; j < src.h_; ++j)
+    for (int i = 0; i < src.w_; ++i) Blend(x + i, y + j, src.Get(i, j), src.Coverage(i, j));
+}
+
+namespace {
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+}  // namespace
+
+Canvas::Pixels Canvas::ToPixels(const Rounding& rounding, bool dither) const {
   static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   Pixels out{w_, h_, std::vector<std::uint8_t>(static_cast<std::size_t>(w_) * h_ * 3)};
   for (int y = 0; y < h_; ++y)
     for (int x = 0; x < w_; ++x) {
-      // Within -3.75..+3.3 a value the format keeps rounds back to itself.
-      const float offset = dither ? (kBayer[y & 3][x & 3] / 16.f - 0.5f) * 7.5f : 0.f;
-      const auto channel = [offset](float v) {
-        const float shifted = v >= 251.5f ? v : v + offset;
-        return Representable(static_cast<std::uint8_t>(std::clamp(std::lround(shifted), 0L, 255L)));
+      // With a spread of one step, a value the format keeps rounds back to itself.
+      const float offset = dither ? (kBayer[y & 3][x & 3] / 16.f - 0.5f) * rounding.ditherSpread : 0.f;
+      const auto channel = [offset, &rounding](float v) {
+        const float shifted = v >= rounding.ditherCeiling ? v : v + offset;
+        const std::uint8_t b = Byte(shifted);
+        return rounding.keep ? rounding.keep(b) : b;
       };
       const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
       out.bgr[3 * i] = channel(px_[i].b);
@@ -205,6 +244,29 @@ Canvas::Pixels Canvas::ToPixels(bool dither) const {
       out.bgr[3 * i + 2] = channel(px_[i].r);
     }
   return out;
+}
+
+platform::PixelBuffer Canvas::ToBgra() const {
+  platform::PixelBuffer out(w_, h_, platform::PixelFormat::Bgra32);
+  for (std::size_t i = 0; i < px_.size(); ++i) {
+    std::uint8_t* p = out.bytes.data() + 4 * i;
+    p[0] = Byte(px_[i].b), p[1] = Byte(px_[i].g), p[2] = Byte(px_[i].r);
+    p[3] = cover_.empty() ? 255 : Byte(cover_[i] * 255.f);
+  }
+  return out;
+}
+
+bool WritePng(const std::string& path, const Canvas& canvas) {
+  bool ok;
+  if (canvas.Transparent()) {
+    platform::PixelBuffer pixels = canvas.ToBgra();
+    ok = platform::WritePng(path, pixels.View());
+  } else {
+    Canvas::Pixels pixels = canvas.ToPixels();
+    ok = platform::WritePng(path, pixels.View());
+  }
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return ok;
 }
 
 // ---- Text -----------------------------------------------------------------------------------
@@ -291,4 +353,4 @@ std::vector<std::string> TextEngine::Wrap(Face face, int pixels, bool bold, std:
   return lines;
 }
 
-}  // namespace kelvane::assets
+}  // namespace assets::kit

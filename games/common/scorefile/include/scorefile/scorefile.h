@@ -6,8 +6,11 @@
 // results of the last calls. No file stays open between calls. Names are raw Shift_JIS bytes,
 // never converted; a name keeps at most 31 bytes and is cut without splitting a two-byte
 // character. Lines are written with CR LF and read with CR LF or LF; a last line without a line
-// end counts as a line. Every rewrite goes to a temporary file beside the score file, synced
-// and renamed over it, so the file is always either the old list or the new one.
+// end counts as a line. Every rewrite goes to a temporary file of its own beside the score file,
+// synced and renamed over it, so the file is always either the old list or the new one; the old
+// file's permission bits stay. A score file that is a symbolic link stays one: the file it points
+// at gets the new list. A name that is no regular file (a FIFO, a folder) is never read or
+// written, and nothing ever waits on one: it is a file that cannot be opened.
 //
 // Not thread-safe: each program calls it from its one user-interface thread. Two processes on
 // the same file are not coordinated.
@@ -15,6 +18,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace scorefile {
 
@@ -29,8 +34,12 @@ bool SetScoreFile(const char* path);
 // the new result's 0-based place and GetScoreCount() grows by the number of results the file
 // held before. False when the file was missing (it is created holding this one result; place
 // and count stay as they were) or could not be written (the box below is shown, the file is
-// left as it was, place and count stay as they were).
+// left as it was, place and count stay as they were); LastInsertSaved() tells the two apart.
 bool InsertScore(std::int32_t score, const char* name);
+
+// True when the last InsertScore kept its result in the file (an existing file updated or a
+// missing one created); false after one that failed and showed the box, and after SetScoreFile.
+bool LastInsertSaved();
 
 // Reads line n (0 = best) into GetScoreValue() and GetScoreName(); a line beyond the last reads
 // as score 0 and an empty name. False, with nothing changed, for n > 0 on an empty file. True
@@ -43,14 +52,23 @@ std::int32_t GetScoreValue();
 const char* GetScoreName();
 std::int32_t GetScoreCount();
 
-// The one message box of the module, shown when InsertScore cannot save. The program routes it
-// to the platform's message box (no owner window); without a hook it goes to standard error.
+// The one message box of the module, shown when InsertScore cannot save. It tells the player to
+// copy the program and its folders off a read-only medium, so it names the program that uses the
+// module: the program sets its name and folders with the hook that routes the box to the
+// platform's message box (no owner window). Without a hook the box goes to standard error.
 // Texts are UTF-8.
-inline constexpr char SaveFailedText[] =
-    "スコアを保存できませんでした。\nCDから直接起動されている可能性があります。\n"
-    "「Kelvane」本体と「dat」フォルダをハードディスクなどにコピーしてから実行してみてください。";
+struct ScoreFileOwner {
+  std::string program;               // as the player knows it: "Kelvane"
+  std::vector<std::string> folders;  // what must be copied beside it: {"dat"}
+};
 inline constexpr char SaveFailedCaption[] = "エラー";
+// "スコアを保存できませんでした。\nCDから直接起動されている可能性があります。\n「<program>」本体と
+// 「<folder>」フォルダをハードディスクなどにコピーしてから実行してみてください。"; several folders
+// read 「a」「b」フォルダ. With no program named, only the first line.
+std::string SaveFailedText(const ScoreFileOwner& owner);
+
 using MessageBoxHook = std::function<void(const char* text, const char* caption)>;
-void SetScoreFileMessageBox(MessageBoxHook hook);
+// A null hook sends the box to standard error again.
+void SetScoreFileMessageBox(MessageBoxHook hook, ScoreFileOwner owner = {});
 
 }  // namespace scorefile

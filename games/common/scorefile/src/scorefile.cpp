@@ -1,12 +1,9 @@
 #include "scorefile/scorefile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -16,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/encoding.h"
+#include "common/cp932_cut.h"
+#include "common/file_replace.h"
+#include "common/regular_file.h"
 
 namespace scorefile {
 namespace {
@@ -27,7 +26,9 @@ struct ScoreFileState {
   std::int32_t ScoreValue = 0;  // place from InsertScore, or score from ReadScoreLine
   std::array<char, MaxNameBytes + 1> ScoreName{};
   std::int32_t ScoreLineCount = 0;
+  bool LastSaved = false;  // the last InsertScore kept its result
   MessageBoxHook Box;
+  ScoreFileOwner Owner;
 };
 
 ScoreFileState& State() {
@@ -36,17 +37,18 @@ ScoreFileState& State() {
 }
 
 void ShowSaveFailed() {
-  const auto& box = State().Box;
-  if (box) {
-    box(SaveFailedText, SaveFailedCaption);
+  const ScoreFileState& s = State();
+  const std::string text = SaveFailedText(s.Owner);
+  if (s.Box) {
+    s.Box(text.c_str(), SaveFailedCaption);
   } else {
-    std::fprintf(stderr, "%s: %s\n", SaveFailedCaption, SaveFailedText);
+    std::fprintf(stderr, "%s: %s\n", SaveFailedCaption, text.c_str());
   }
 }
 
 // At most MaxNameBytes bytes, never ending in the first half of a two-byte character.
 std::string CutName(std::string_view name) {
-  return platform::CutCp932(name, static_cast<std::size_t>(MaxNameBytes));
+  return common::CutCp932(name, static_cast<std::size_t>(MaxNameBytes));
 }
 
 // A name as InsertScore writes it: its commas stay (they are dropped when read), but a line end
@@ -110,67 +112,10 @@ std::vector<std::string_view> SplitLines(std::string_view content) {
   return lines;
 }
 
-bool ReadAll(int fd, std::string& out) {
-  std::array<char, 4096> buffer;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out.append(buffer.data(), static_cast<std::size_t>(n));
-  }
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closing is where a delayed write error shows.
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
-
-// Replaces the file at `path` with `content` as one step: a crash or a full disk leaves either
-// the old file or the new one, never a torn one. `mode` keeps the old file's permissions.
-bool ReplaceFile(const std::string& path, std::string_view content,
-                 std::optional<mode_t> mode) {
-  const std::string temp = path + ".tmp";
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return false;
-  bool ok = (!mode || ::fchmod(fd.get(), *mode & 07777) == 0) && WriteAll(fd.get(), content) &&
-            ::fsync(fd.get()) == 0;
-  ok = fd.Close() && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable; a folder that cannot be synced still holds the new file.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-  return true;
+// Every rewrite: the old file's permission bits stay, and a link keeps pointing at the file.
+bool ReplaceScoreFile(const std::string& path, std::string_view content) {
+  return static_cast<bool>(
+      common::ReplaceFile(path, content, {.keepPermissions = true, .followLinks = true}));
 }
 
 std::string FormatLine(std::int32_t score, std::string_view name) {
@@ -195,31 +140,34 @@ bool SetScoreFile(const char* path) {
   s.ScorePath = path;
   s.ScoreLineCount = 0;
   s.ScoreValue = 0;
+  s.LastSaved = false;
   SetName({});
   return true;
 }
 
 bool InsertScore(std::int32_t score, const char* name) {
   auto& s = State();
+  s.LastSaved = false;
   const std::string newName = NameToWrite(name);
 
   // Opened for reading and writing, as the file is to be updated: a file that is there but
   // cannot be written fails here and is never replaced.
-  Fd fd(::open(s.ScorePath.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT && ReplaceFile(s.ScorePath, FormatLine(score, newName), std::nullopt)) {
+  common::OpenedFile file = common::OpenRegularFile(s.ScorePath, O_RDWR);
+  if (!file) {
+    if (file.status == common::OpenStatus::Missing &&
+        ReplaceScoreFile(s.ScorePath, FormatLine(score, newName))) {
+      s.LastSaved = true;
       return false;  // created holding this one result
     }
     ShowSaveFailed();
     return false;
   }
-  struct stat info {};
   std::string content;
-  if (::fstat(fd.get(), &info) != 0 || !ReadAll(fd.get(), content)) {
+  if (!common::ReadToEnd(file.fd.get(), content)) {
     ShowSaveFailed();
     return false;
   }
-  fd.Close();
+  file.fd.Close();
 
   const std::vector<std::string_view> lines = SplitLines(content);
   const auto n = static_cast<std::int32_t>(lines.size());
@@ -239,20 +187,23 @@ bool InsertScore(std::int32_t score, const char* name) {
     rewritten += FormatLine(score, newName);
   }
 
-  if (!ReplaceFile(s.ScorePath, rewritten, info.st_mode)) {
+  if (!ReplaceScoreFile(s.ScorePath, rewritten)) {
     ShowSaveFailed();
     return false;
   }
   s.ScoreLineCount += n;
   s.ScoreValue = *place;
+  s.LastSaved = true;
   return true;
 }
 
+bool LastInsertSaved() { return State().LastSaved; }
+
 bool ReadScoreLine(std::int32_t n) {
   auto& s = State();
-  Fd fd(::open(s.ScorePath.c_str(), O_RDONLY | O_CLOEXEC));
+  const common::OpenedFile file = common::OpenRegularFile(s.ScorePath, O_RDONLY);
   std::string content;
-  if (fd.get() < 0 || !ReadAll(fd.get(), content)) return true;
+  if (!file || !common::ReadToEnd(file.fd.get(), content)) return true;
   const std::vector<std::string_view> lines = SplitLines(content);
   if (n > 0 && lines.empty()) return false;
   const auto index = static_cast<std::size_t>(std::max(n, 0));
@@ -266,6 +217,23 @@ std::int32_t GetScoreValue() { return State().ScoreValue; }
 const char* GetScoreName() { return State().ScoreName.data(); }
 std::int32_t GetScoreCount() { return State().ScoreLineCount; }
 
-void SetScoreFileMessageBox(MessageBoxHook hook) { State().Box = std::move(hook); }
+std::string SaveFailedText(const ScoreFileOwner& owner) {
+  std::string text = "スコアを保存できませんでした。";
+  if (owner.program.empty()) return text;
+  text += "\nCDから直接起動されている可能性があります。\n「" + owner.program + "」本体";
+  if (!owner.folders.empty()) {
+    text += "と";
+    for (const std::string& folder : owner.folders) text += "「" + folder + "」";
+    text += "フォルダ";
+  }
+  text += "をハードディスクなどにコピーしてから実行してみてください。";
+  return text;
+}
+
+void SetScoreFileMessageBox(MessageBoxHook hook, ScoreFileOwner owner) {
+  auto& s = State();
+  s.Box = std::move(hook);
+  s.Owner = std::move(owner);
+}
 
 }  // namespace scorefile

@@ -1,6 +1,19 @@
-// Drawing for the picture generator: a floating-point canvas with antialiased shapes, soft
-// masks (text, glows, outlines) and the step that turns it into bytes the ImgFile format keeps.
-// Build-time code only; deterministic (no clock, no libc random).
+// The drawing kit every game's picture generator draws with: a floating-point canvas with
+// antialiased shapes, coverage masks (text, glows, outlines), Japanese text from the platform
+// layer's text engine, and the step that turns a canvas into the bytes of a picture file.
+//
+// A generator, in four steps:
+//   1. Make a Canvas of the picture's size: opaque, filled with one colour, or Canvas::Clear
+//      for a picture with transparency (every pixel starts with no coverage).
+//   2. Draw on it: FillRect, VerticalGradient, RoundRect, Disc, Polygon, Line, FillShape with
+//      an inside test; text as a mask from TextEngine::Render, laid on with Paint (Grow it for
+//      an outline, Soften it for a glow); Draw or DrawOver for a picture made on its own canvas.
+//   3. Round it to bytes: ToPixels(rounding, dither) for a format of its own (the rounding
+//      names the values the format keeps), ToBgra for 8 bits a channel with the coverage.
+//   4. Write it: WritePng (RGBA when the canvas is transparent, RGB otherwise), or the game's
+//      own writer over Pixels::View().
+// Everything is deterministic: no clock and no libc random (Scatter for decoration), so a
+// generator makes the same bytes on every run. Build-time code only, one thread.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +25,7 @@
 
 #include "platform/pixels.h"
 
-namespace kelvane::assets {
+namespace assets::kit {
 
 struct Colour {
   float r = 0, g = 0, b = 0;
@@ -35,14 +48,30 @@ Mask Grow(const Mask& m, int radius);       // a round pen of `radius` around th
 Mask Soften(const Mask& m, int radius);     // box blur, three passes: a glow
 Mask Padded(const Mask& m, int margin);     // room around a mask for growing or softening
 
+// How a canvas's channels become bytes. The default keeps every 8-bit value. A format with
+// fewer levels passes the value it keeps for each 8-bit one and, to dither soft gradients, the
+// spread of the 4 x 4 ordered dither (about one of its steps) and the value from which channels
+// are left undithered (so a key colour at the top stays exact).
+struct Rounding {
+  std::uint8_t (*keep)(std::uint8_t) = nullptr;  // null: every value as it is
+  float ditherSpread = 0.f;
+  float ditherCeiling = 256.f;
+};
+
 class Canvas {
  public:
+  // An opaque canvas: every pixel `fill`.
   Canvas(int width, int height, Colour fill = {});
+  // A canvas with coverage: every pixel transparent until drawn on. Drawing lays colour over
+  // what is there (source over), so soft edges keep their partial coverage.
+  static Canvas Clear(int width, int height);
   int Width() const { return w_; }
   int Height() const { return h_; }
+  bool Transparent() const { return !cover_.empty(); }
 
   Colour Get(int x, int y) const;
-  void Set(int x, int y, Colour c);
+  float Coverage(int x, int y) const;  // 0..1; 1 everywhere on an opaque canvas, 0 outside
+  void Set(int x, int y, Colour c);    // opaque
   void Blend(int x, int y, Colour c, float alpha);
 
   void FillRect(int x, int y, int w, int h, Colour c, float alpha = 1.f);
@@ -62,8 +91,10 @@ class Canvas {
   // The mask's coverage at (x, y), in one colour or shaded per pixel.
   void Paint(const Mask& m, int x, int y, Colour c, float alpha = 1.f);
   void PaintShaded(const Mask& m, int x, int y, const std::function<Colour(int, int)>& colour);
-  // Copies another canvas at (x, y).
+  // Copies another canvas at (x, y): its colours, and its coverage where both have one.
   void Draw(const Canvas& src, int x, int y);
+  // Lays another canvas over this one at (x, y) by its coverage.
+  void DrawOver(const Canvas& src, int x, int y);
 
   struct Pixels {
     int width = 0, height = 0;
@@ -72,16 +103,22 @@ class Canvas {
       return {bgr.data(), width, height, width * 3, platform::PixelFormat::Bgr24};
     }
   };
-  // The picture as it will load: every channel rounded to a value the format keeps. Pixels
-  // at 255 in all three channels are the sprite key; shades meant to be drawn keep below it.
-  // `dither` spreads the rounding of soft gradients over a 4 x 4 pattern so they show no
-  // bands; colours the format keeps exactly, and 252 and above, stay as they are.
-  Pixels ToPixels(bool dither = false) const;
+  // The colours as the picture will load: every channel rounded to a value the format keeps
+  // (the coverage dropped). `dither` spreads the rounding over a 4 x 4 pattern so gradients
+  // show no bands; colours the format keeps exactly, and those from the ceiling up, stay.
+  Pixels ToPixels(const Rounding& rounding = {}, bool dither = false) const;
+  // Bgra32 with 8 bits a channel, the coverage as the alpha (255 on an opaque canvas).
+  platform::PixelBuffer ToBgra() const;
 
  private:
   int w_, h_;
   std::vector<Colour> px_;
+  std::vector<float> cover_;  // per pixel, only on a transparent canvas
 };
+
+// The canvas as a PNG: RGBA when it is transparent, RGB otherwise. False (the reason on stderr)
+// when it cannot be written.
+bool WritePng(const std::string& path, const Canvas& canvas);
 
 // Inside tests for FillShape.
 bool InRoundRect(float px, float py, float x, float y, float w, float h, float r);
@@ -128,4 +165,4 @@ class Scatter {
   std::uint32_t s_;
 };
 
-}  // namespace kelvane::assets
+}  // namespace assets::kit
