@@ -111,7 +111,13 @@ class Backend {
 
   virtual bool OpenWindow(HostWindow& w) = 0;
   virtual void CloseWindow(HostWindow& w) = 0;
-  virtual void Present(HostWindow& w) = 0;
+  // Shows the window's composed frame. With `inStep` (a Flip) it waits for the refresh of a
+  // display that runs at 60 Hz, where it can (vsync); otherwise (a wait, an Update) it never
+  // waits for the display, as the Windows platform's drawing never holds up the message loop.
+  virtual void Present(HostWindow& w, bool inStep) = 0;
+  // A present in step waits for the refresh of a 60 Hz display, so it paces Flip itself;
+  // otherwise Flip's limiter does, on the backend's clock.
+  virtual bool PresentWaitsForRefresh(HostWindow& w) = 0;
   virtual void TitleChanged(HostWindow& w) = 0;
   virtual void SetFullScreen(HostWindow& w, bool on) = 0;
   // The window's frame changed size: its menu bar came or went, or its client was resized.

@@ -115,9 +115,10 @@ class SystemImpl final : public System,
     if (queue_.Take(m, false)) return true;
     const std::uint32_t start = backend_->Now();
     for (;;) {
+      // Showing may itself wait for the display's refresh: the time left is measured after it.
+      ShowChanged();
       const std::uint32_t spent = backend_->Now() - start;
       if (spent >= timeoutMs) return false;
-      ShowChanged();
       backend_->Pump(std::min(timeoutMs - spent, timers_.UntilNext(backend_->Now())));
       if (queue_.Take(m, false)) return true;
     }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "core/presentation.h"
 #include "platform/system.h"
 
 namespace platform::core {
@@ -81,8 +82,8 @@ class WindowImpl final : public Window, public HostWindow {
   bool IsAlive() const override { return alive_; }
 
   // Shows the surface now: what it holds becomes what is shown, and the backend shows the
-  // composed frame.
-  void Present();
+  // composed frame (`inStep`: a Flip, in step with a 60 Hz display's refresh where it can).
+  void Present(bool inStep = false);
   // At a wait: shows the surface when anything changed since it was last shown, however it was
   // drawn (also through a Canvas() view kept from earlier), and does nothing otherwise.
   void ShowIfChanged() {
@@ -115,9 +116,7 @@ class WindowImpl final : public Window, public HostWindow {
   bool erase_ = false;
   Rect invalidRect_;
   bool fullScreen_ = false;
-  bool flipped_ = false;
-  std::uint32_t flipBase_ = 0;
-  long flipFrame_ = 0;
+  FlipPacer flipPacer_;
 };
 
 // Every window a System made, in the order made; dead ones stay until the System ends.

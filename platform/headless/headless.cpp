@@ -273,7 +273,9 @@ class Headless final : public HeadlessBackend {
     if (ended_) return;  // the System's own clean-up after the program's end
     Write("window-closed title=" + Quote(w.TitleText()));
   }
-  void Present(core::HostWindow&) override { ++presents_; }
+  void Present(core::HostWindow&, bool) override { ++presents_; }
+  // No display: Flip's limiter paces on the virtual clock, frames 1/60 s apart, the same every run.
+  bool PresentWaitsForRefresh(core::HostWindow&) override { return false; }
   void TitleChanged(core::HostWindow& w) override { Write("title " + Quote(w.TitleText())); }
   void SetFullScreen(core::HostWindow&, bool on) override { Write(on ? "fullscreen on" : "fullscreen off"); }
   // The transcript says which cursor is shown when that changes: the program's own (only once it

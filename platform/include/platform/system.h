@@ -153,8 +153,9 @@ class Window {
   virtual bool Invalid() const = 0;
   // Sends Paint now when the window is invalid, then shows the surface.
   virtual void Update() = 0;
-  // Shows the surface now, waiting for the next frame boundary (1/60 s) if the last Flip was
-  // less than a frame ago: a game that paces itself by flips runs at 60 frames a second.
+  // Shows the surface now, paced to 60 frames a second: on a 60 Hz display the present waits
+  // for its refresh (vsync); elsewhere Flip sleeps until the next frame boundary (1/60 s of the
+  // layer's clock) when the last Flip was less than a frame ago. A late Flip starts afresh.
   virtual void Flip() = 0;
 
   virtual void SetTitle(std::string_view utf8) = 0;
@@ -213,7 +214,10 @@ class System {
   // A Quit message with this exit code is taken once no posted or input message waits (before
   // any Paint or Timer).
   virtual void PostQuit(int exitCode) = 0;
-  // Queues a User message; any thread. False when the window is dead (or the System ending).
+  // Queues a User message; any thread, while the System exists (a thread of the program's own
+  // that posts must have ended before the entry returns: a Post after that reaches freed
+  // memory, and is the caller's fault). False when the window is dead or the System is being
+  // taken down.
   virtual bool Post(Window& w, std::uint32_t code, std::int64_t param = 0) = 0;
   // Posts Command(id) as if a menu item was chosen (this thread only).
   virtual void PostCommand(Window& w, std::uint32_t id) = 0;
