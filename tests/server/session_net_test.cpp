@@ -123,7 +123,9 @@ TEST_F(Sessions, AClientThatNeverReadsStallsNobodyElse) {
 }
 
 TEST_F(Sessions, AFailedSendEndsTheConnectionAfterItsRequest) {
-  Start();
+  // Console on a pipe: the flood logs some 400,000 lines, faster than a terminal takes them,
+  // and a console that falls behind loses lines (this test counts one of them).
+  Start({ServerProcess::Input::Null});
   Client gone;
   // The connection thread blocks in send with many more requests already received.
   ASSERT_TRUE(SendWithoutReading(gone, Bytes(wire::EncodeCountRequest(6))));
@@ -157,12 +159,12 @@ TEST_F(Sessions, RestartBindsAtOnceAfterServerClosedConnections) {
 
 TEST_F(Sessions, AcceptAtTheDescriptorLimitNeitherSpinsNorFloods) {
   Start({ServerProcess::Input::Null, 40});
-  // Without a terminal the console thread ends after the load: the accept loop and the signal
-  // thread stay, beside ThreadSanitizer's own background thread.
+  // Without a terminal the console thread ends after the load: the accept loop, the signal
+  // thread and the console's writer stay, beside ThreadSanitizer's own background thread.
 #if defined(__SANITIZE_THREAD__)
-  constexpr std::size_t kThreads = 3;
+  constexpr std::size_t kThreads = 4;
 #else
-  constexpr std::size_t kThreads = 2;
+  constexpr std::size_t kThreads = 3;
 #endif
   ASSERT_TRUE(server_->WaitThreads(kThreads)) << server_->Output();
   std::vector<Client> clients;
