@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -149,9 +150,8 @@ bool StopAndSave(ServerState& state) {
   };
   steps.after_write = [&] { state.spare.Take(); };
   if (SaveAllTables(state.store, state.data_dir, state.console, steps)) return true;
-  state.console.Text(
-      "保存できなかったデータを失わないよう、サーバーは終了せずに動き続けます。"
-      "Enter か停止シグナルでもう一度保存します。\n");
+  state.console.Text(std::string("保存できなかったデータを失わないよう、サーバーは終了せずに動き続けます。") +
+                     (state.keys_read ? "Enter か停止シグナルで" : "停止シグナルで") + "もう一度保存します。\n");
   state.store.Unseal();
   state.connections.Reopen();
   ResumeAccepting(state);
@@ -186,6 +186,7 @@ void ConsoleThread(ServerState& state) {
   const bool keys = terminal::EnterRaw(STDIN_FILENO);
   LoadTables(state);
   if (!keys) return;  // no terminal to read keys from: the server goes on without them
+  state.keys_read = true;
   for (;;) {
     unsigned char key = 0;
     const ssize_t n = ::read(STDIN_FILENO, &key, 1);
@@ -193,6 +194,7 @@ void ConsoleThread(ServerState& state) {
     if (n <= 0) break;  // the terminal hung up
     if (key == 13) SaveOnEnter(state);
   }
+  state.keys_read = false;
   terminal::Restore();
 }
 

@@ -52,6 +52,9 @@ struct ServerState {
   // While an Enter's save writes with the spares let go: an accept loop out of descriptors waits
   // (on accept_cv) instead of taking them. Guarded by accept_lock.
   bool writing_files = false;
+
+  // True while the console thread reads keys, so Enter can save.
+  std::atomic<bool> keys_read{false};
 };
 
 // Runs the server on port 7654. Returns only when start-up fails: -1 (socket layer), -2 (socket),
