@@ -123,8 +123,10 @@ TEST_F(Sessions, AClientThatNeverReadsStallsNobodyElse) {
 }
 
 TEST_F(Sessions, AFailedSendEndsTheConnectionAfterItsRequest) {
-  // Console on a pipe: the flood logs some 400,000 lines, faster than a terminal takes them,
-  // and a console that falls behind loses lines (this test counts one of them).
+  // Console on a pipe: the flood logs some 400,000 lines, faster than the test may read them, so
+  // the console can drop lines, the send error's among them. A thread that went on serving into
+  // the dead connection would fail a send for each request it holds: thousands of lines, which
+  // no drop hides.
   Start({ServerProcess::Input::Null});
   Client gone;
   // The connection thread blocks in send with many more requests already received.
@@ -134,11 +136,17 @@ TEST_F(Sessions, AFailedSendEndsTheConnectionAfterItsRequest) {
   const linger reset{1, 0};
   ::setsockopt(gone.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   gone.Shut();
-  ASSERT_TRUE(server_->WaitFor("sendエラーです\n"));
+  const auto dropped = [&] { return server_->Output().find("行捨てました。\n") != std::string::npos; };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (server_->Count("sendエラーです\n") == 0 && !dropped() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   Client c;
   EXPECT_EQ(c.Count(6), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(server_->Count("sendエラーです\n"), 1u);
+  if (dropped())
+    EXPECT_LE(server_->Count("sendエラーです\n"), 1u);
+  else
+    EXPECT_EQ(server_->Count("sendエラーです\n"), 1u);
 }
 
 TEST_F(Sessions, RestartBindsAtOnceAfterServerClosedConnections) {
