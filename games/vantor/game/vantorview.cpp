@@ -32,7 +32,7 @@ constexpr int kDisplayWeight = 700;
 // The window's default font: its height h places the lines of the pages and the result screen.
 constexpr int kDefaultFontHeight = 16;
 
-constexpr char kTitleLine[] = "Vantor  -  東京上空防衛戦  -  Press Spacekey to Start!!";
+constexpr char kTitleLine[] = "Ｆ－１５で東京の空を守り抜け！    Press Spacekey to Start!!";
 constexpr const char* kMenuTexts[4] = {"ゲーム開始", "ゲームの説明", "終了", ""};
 
 SpritePair LoadPair(int image, int mask) { return {LoadBitmap(image), LoadBitmap(mask)}; }
