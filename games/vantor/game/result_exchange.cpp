@@ -1,5 +1,7 @@
 #include "result_exchange.h"
 
+#include <chrono>
+
 #include "platform/encoding.h"
 #include "ranking/client.h"
 
@@ -9,12 +11,24 @@ namespace rc = ranking::client;
 
 std::string NameForServer(std::string_view nameCp932) { return platform::CutCp932(nameCp932, NameBytes); }
 
+namespace {
+bool Connect() { return rc::ConnectServer(ranking::protocol::kGameIdVantor, rc::kRankingTimeoutMs); }
+}  // namespace
+
 RankingResult ExchangeResult(std::int32_t score, std::string_view nameCp932) {
   rc::RankingClientState& state = rc::ClientState();
-  if (!state.Connected) rc::ConnectServer(ranking::protocol::kGameIdVantor, rc::kRankingTimeoutMs);
+  const bool wasOpen = state.Connected || Connect();
   RankingResult out;
   const std::string name = NameForServer(nameCp932);
-  const bool saved = rc::SaveScore(score, name.c_str());
+  // The connection lives for hours; the server may have been restarted since the last game. A
+  // save that fails at once on a connection the server has closed reached no server, so it is
+  // made again over a new connection. One that ran into the time-out may have been stored, so it
+  // is not repeated (the next game connects afresh). The wait is the network's, in real time.
+  const auto before = std::chrono::steady_clock::now();
+  bool saved = rc::SaveScore(score, name.c_str());
+  const auto waited = std::chrono::steady_clock::now() - before;
+  if (!saved && wasOpen && waited < std::chrono::milliseconds(rc::kRankingTimeoutMs / 2) && Connect())
+    saved = rc::SaveScore(score, name.c_str());
   const bool counted = rc::LoadCount();
   out.placeKnown = saved && counted;
   out.place = state.LastRank + 1;

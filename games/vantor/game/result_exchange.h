@@ -33,7 +33,8 @@ struct RankingResult {
 std::string NameForServer(std::string_view nameCp932);
 
 // Saves the result and reads the table. When the connection is not open (the first connect
-// failed, or a later step closed it) it connects once more before saving.
+// failed, or a later step closed it) it connects once more before saving; a save that fails at
+// once because the server closed the connection (it was restarted) is made again over a new one.
 RankingResult ExchangeResult(std::int32_t score, std::string_view nameCp932);
 
 }  // namespace vantor
