@@ -285,7 +285,9 @@ class System {
   virtual std::uint32_t Milliseconds() = 0;
   // Seconds since the epoch (time(NULL)).
   virtual std::int64_t WallSeconds() = 0;
-  // Sleeps without handling messages (the window surface is shown first).
+  // Sleeps without handling messages (the window surface is shown first). The desktop's events
+  // are still taken in meanwhile, as input queued for after the sleep, so the window stays
+  // responsive to the desktop.
   virtual void Sleep(std::uint32_t ms) = 0;
 
   // ---- ending
