@@ -351,18 +351,26 @@ Canvas Shot() {
   return c;
 }
 
+// The program's icon: the fighter seen from above, climbing to the upper right, on a sky disc.
 Canvas Icon() {
-  Canvas c(32, 32, Rgb8(20, 40, 90));
-  c.VerticalGradient(0, 0, 32, 32, {Rgb8(80, 150, 230), Rgb8(20, 50, 120)});
-  const Canvas jet = Fighter();
-  // The fighter scaled into the icon, nose up and right.
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const float u = (x - 16.f), v = (y - 16.f), a = 0.6f;
-      const float sx = (u * std::cos(a) - v * std::sin(a)) * 3.1f + 50, sy = (u * std::sin(a) + v * std::cos(a)) * 3.1f + 12.5f;
-      const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-      if (jet.Coverage(ix, iy) > 0.5f) c.Set(x, y, jet.Get(ix, iy));
-    }
+  Canvas c(32, 32, Rgb8(16, 28, 70));
+  c.Disc(16, 16, 15.5f, Rgb8(60, 130, 220));
+  c.Disc(16, 16, 12.5f, Rgb8(110, 180, 245));
+  // Top view along +u (nose), v across; turned 45 degrees.
+  const Points plan{{14, 0},     {7, 1.6f},  {3, 2},    {-5, 10},  {-8, 10},  {-7, 2.4f}, {-10, 2.4f},
+                    {-13, 6},    {-14.5f, 6}, {-14, 0},  {-14.5f, -6}, {-13, -6}, {-10, -2.4f}, {-7, -2.4f},
+                    {-8, -10},   {-5, -10},  {3, -2},   {7, -1.6f}};
+  Points turned;
+  const float a = -0.785f;
+  for (const auto& [u, v] : plan)
+    turned.push_back({16 + u * std::cos(a) - v * std::sin(a), 16 + u * std::sin(a) + v * std::cos(a)});
+  Points shadow;
+  for (const auto& [x, y] : turned) shadow.push_back({x + 1.2f, y + 1.2f});
+  c.Polygon(shadow, Rgb8(20, 40, 90), 0.6f);
+  c.Polygon(turned, Rgb8(200, 210, 226));
+  c.Disc(16 + 6 * std::cos(a), 16 + 6 * std::sin(a), 1.4f, Rgb8(40, 150, 230));
+  c.Disc(16 - 4 * std::cos(a) - 5 * std::sin(a), 16 - 4 * std::sin(a) + 5 * std::cos(a), 1.2f, kRedStar);
+  c.Disc(16 - 4 * std::cos(a) + 5 * std::sin(a), 16 - 4 * std::sin(a) - 5 * std::cos(a), 1.2f, kRedStar);
   return c;
 }
 

@@ -155,6 +155,8 @@ void CVantorView::RestoreDisplayMode() {
 void CVantorView::StartGameTimer() {
   v_.m_bRunning = 1;
   v_.m_nTimerId = system_.StartPeriodicPost(window_, GameTickMs, WM_GAME_TICK);
+  // Without its clock the game stands still on its first frame; say why, at least.
+  if (v_.m_nTimerId == 0) std::fprintf(stderr, "Vantor: the game clock could not be started\n");
 }
 
 // The title menu's "終了" closes the frame, so the same teardown runs as for the close box.
