@@ -27,23 +27,35 @@ constexpr int kH = 16;  // the default font's height
 // name typed (or the dialog answered otherwise).
 class Turns {
  public:
-  Turns() { text_ << "trace-text\n"; }
-  // One game from `start`: the dialog is open well before start + 55 s; `answer` is the button
-  // pressed ("登録", "登録しない" or "close").
+  // One game from the next start: the dialog is open well before start + 55 s; `answer` is the
+  // button pressed ("登録", "登録しない" or "close").
   Turns& Game(const std::string& nameUtf8, const std::string& answer = "登録") {
-    text_ << at_ << " press Space\n";
-    if (!nameUtf8.empty()) text_ << at_ + 55000 << " type " << nameUtf8 << "\n";
-    text_ << at_ + 55010 << (answer == "close" ? " answer close\n" : " answer " + answer + "\n");
+    Line(at_, "press Space");
+    if (!nameUtf8.empty()) Line(at_ + 55000, "type " + nameUtf8);
+    Line(at_ + 55010, answer == "close" ? "answer close" : "answer " + answer);
     at_ += 65000;  // the seven seconds of the result screen are over
     return *this;
   }
+  // A line at `offset` ms from the start of the next game (negative: into the last one).
+  Turns& At(long long offset, const std::string& what) {
+    Line(at_ + offset, what);
+    return *this;
+  }
+  long long Next() const { return at_; }
+  // The script, its lines in time order (lines of one time in the order they were given).
   std::string Text() {
-    text_ << at_ << " close\n";
-    return text_.str();
+    long long last = at_;
+    for (const auto& l : lines_) last = std::max(last, l.first + 10);
+    Line(last, "close");
+    std::stable_sort(lines_.begin(), lines_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out = "trace-text\n";
+    for (const auto& [t, what] : lines_) out += std::to_string(t) + " " + what + "\n";
+    return out;
   }
 
  private:
-  std::ostringstream text_;
+  void Line(long long t, const std::string& what) { lines_.emplace_back(t, what); }
+  std::vector<std::pair<long long, std::string>> lines_;
   long long at_ = 500;
 };
 
@@ -188,6 +200,30 @@ TEST_F(VantorResult, WithoutAServerTheResultScreenStillShows) {
   EXPECT_TRUE(run.Has(Row(1, 0, "")));
   EXPECT_TRUE(run.Has("\"プレイありがとうございました。\""));
   EXPECT_GT(run.Lines("Press Spacekey to Start!!").size(), 2u);
+}
+
+// Keys do not carry over to the next player: one let go while the dialog had the keyboard leaves
+// no flag behind, and Space pressed on the result screen starts nothing.
+TEST_F(VantorResult, TheNextPlayerStartsFresh) {
+  Turns turns;
+  // The first game: Right held into the dialog and let go there, Space on the result screen.
+  turns.At(30000, "down Right").At(55005, "up Right").At(55010 + 3000, "press Space");
+  turns.Game("A");
+  // Nothing may start before this Space: the title is up again, and the game starts fresh.
+  turns.At(0, "press Space").At(300, "capture second.png");
+  const long long secondStart = turns.Next();
+  ASSERT_EQ(run.Run(turns.Text()), 0) << run.Transcript();
+  const long long shown = run.TimeOf("\"次の方と代わってください。\"");
+  for (const std::string& line : run.Lines(TextAt(350, 0))) {
+    const long long t = std::stoll(line);
+    EXPECT_FALSE(t > shown && t < secondStart) << line;
+  }
+  // The same first frames as a game started with no key ever held.
+  VantorRun fresh;
+  ASSERT_EQ(fresh.Run("500 press Space\n+300 capture second.png\n+10 close\n"), 0);
+  platform::PixelBuffer a = run.Capture("second.png"), b = fresh.Capture("second.png");
+  for (int y = 80; y < 150; y += 2)
+    for (int x = 80; x < 240; x += 2) ASSERT_EQ(Px(a, x, y), Px(b, x, y)) << x << "," << y;
 }
 
 // A server that goes away between two games, as a restarted one does: the first result is saved
