@@ -139,6 +139,11 @@ std::optional<Route> FindRoute(const GameState& start, const StageMap& map, Targ
         case Target::PowerBox:
           if (struck) reached = Cell{(n.y - 3) / CellPixels, n.x / CellPixels};
           break;
+        case Target::Landing:
+          if (s.JumpCounter == 0 && !Harmful(s, map) && !TouchesGoal(map, s.PlayerX, s.PlayerY) &&
+              (Solid(CellAt(map, s.PlayerX + 3, s.PlayerY + 30)) || Solid(CellAt(map, s.PlayerX + 29, s.PlayerY + 31))))
+            reached = Cell{s.PlayerY / CellPixels, s.PlayerX / CellPixels};
+          break;
       }
       if (!reached && (TouchesGoal(map, s.PlayerX, s.PlayerY) || Harmful(s, map))) continue;
       const auto index = Index(s.PlayerX, s.PlayerY, s.JumpCounter);
@@ -175,8 +180,8 @@ bool PlayStage(Simulation& sim, bool allCoins, std::string* why) {
     for (;;) {
       route = FindRoute(sim.state, sim.map, t, skip);
       if (!route) return false;
-      // A detour must leave the way to the goal open.
-      if (t == Target::Goal || FindRoute(route->end, sim.map, Target::Goal)) break;
+      // A detour must end where the player can still land safely.
+      if (t == Target::Goal || FindRoute(route->end, sim.map, Target::Landing)) break;
       skip.push_back(route->target);
     }
     for (const TickKeys& k : route->keys) sim.Tick(k);

@@ -19,7 +19,8 @@
 
 namespace burrin::testing {
 
-enum class Target { Goal, Coin, PowerUp, PowerBox };
+// Landing: standing on solid ground again, with no rise going on.
+enum class Target { Goal, Coin, PowerUp, PowerBox, Landing };
 
 struct Cell {
   int row = 0, column = 0;
@@ -41,8 +42,8 @@ std::optional<Route> FindRoute(const GameState& s, const StageMap& map, Target t
 
 // Plays the current stage of `sim` to its goal: first the power (a power-up, or a power box
 // struck and its power-up taken) when the player has none, then, with `allCoins`, every coin it
-// can reach, nearest first (one from which the goal cannot be reached any more, such as a coin
-// under ceiling spikes taken in a rise that must go on into them, is left), then the goal. False (with `why`) when a part cannot be found or its
+// can reach, nearest first (one after which the player cannot land safely any more, such as a
+// coin under ceiling spikes taken in a rise that must go on into them, is left), then the goal. False (with `why`) when a part cannot be found or its
 // replay went otherwise than searched (a life lost, an ending, the stage not left).
 bool PlayStage(Simulation& sim, bool allCoins, std::string* why);
 

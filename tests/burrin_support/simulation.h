@@ -55,6 +55,9 @@ class RecordingHooks : public PaintHooks {
 class Simulation {
  public:
   explicit Simulation(MapSet maps);
+  // The hooks refer to the members: a simulation stays where it was made.
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
 
   // One timer message with these keys held, and the paint it brings. False once an ending has
   // fired (nothing more runs).

@@ -9,8 +9,8 @@
 #include "burrin/timer_tick.h"
 #include "frame.h"
 #include "pictures.h"
+#include "stage_file.h"
 #include "platform/canvas.h"
-#include "platform/files.h"
 
 namespace burrin {
 namespace {
@@ -58,10 +58,8 @@ class Game final : public PaintHooks {
   void ComposeFrame() override { burrin::ComposeFrame(frame_.View(), pictures_, font_, state_, map_); }
   void ShowFrame() override { ToWindow(frame_); }
   void Wait(std::uint32_t ms) override { sys_.Sleep(ms); }
-  void LoadStageMap() override {
-    // A missing or unreadable file keeps every cell the map had.
-    if (const auto text = platform::ReadFile(StageMapPath(state_.Stage).data())) ReadStageMapText(*text, map_);
-  }
+  // A missing or unreadable file keeps every cell the map had.
+  void LoadStageMap() override { LoadStageMapFile(StageMapPath(state_.Stage).data(), map_); }
   void RunEnding(Ending e) override {
     state_.EndingActive = true;
     std::fprintf(stderr, "burrin: ending %s\n", EndingName(e));
