@@ -127,6 +127,14 @@ class ProgramRun {
       if (line.find(what) != std::string::npos) out.push_back(line.substr(line.find(' ') + 1));
     return out;
   }
+  // The same with the virtual time of each.
+  std::vector<std::pair<long long, std::string>> TimedLines(const std::string& what) const {
+    std::vector<std::pair<long long, std::string>> out;
+    std::istringstream in(Transcript());
+    for (std::string line; std::getline(in, line);)
+      if (line.find(what) != std::string::npos) out.emplace_back(std::stoll(line), line.substr(line.find(' ') + 1));
+    return out;
+  }
   // The status lines the frames drew (with trace-text), each once in the order they came.
   std::vector<std::string> StatusLines() const {
     std::vector<std::string> out;

@@ -1,12 +1,12 @@
 #include "shell.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "burrin/game_state.h"
 #include "burrin/paint_rules.h"
 #include "burrin/stage_map.h"
 #include "burrin/timer_tick.h"
+#include "endings.h"
 #include "frame.h"
 #include "pictures.h"
 #include "stage_file.h"
@@ -23,12 +23,14 @@ using platform::MessageKind;
 // The paint hooks are the program's drawing, waits, map reads and endings.
 class Game final : public PaintHooks {
  public:
-  explicit Game(platform::System& system) : sys_(system) {}
+  explicit Game(platform::System& system)
+      : sys_(system), endings_(system, state_, pictures_, [this](const platform::PixelBuffer& p) { ToWindow(p); }) {}
 
   bool Procedure(platform::Window& w, const Message& m) {
     switch (m.kind) {
       case MessageKind::Create:
         window_ = &w;
+        endings_.SetWindow(&w);
         sys_.SetTimer(w, kTimerId, kTimerPeriodMs);
         LoadStageMap();
         pictures_ = LoadPictures();
@@ -40,7 +42,8 @@ class Game final : public PaintHooks {
         PaintMessage(w);
         return true;
       case MessageKind::Command:
-        if (m.code == kCommandDestroy) w.Destroy();
+        // While an ending runs the window is the owner of its boxes and cannot be closed.
+        if (m.code == kCommandDestroy && !state_.EndingActive) w.Destroy();
         return m.code == kCommandDestroy || m.code == kCommandVersion;
       case MessageKind::Destroy:
         pictures_ = Pictures{};
@@ -60,11 +63,7 @@ class Game final : public PaintHooks {
   void Wait(std::uint32_t ms) override { sys_.Sleep(ms); }
   // A missing or unreadable file keeps every cell the map had.
   void LoadStageMap() override { LoadStageMapFile(StageMapPath(state_.Stage).data(), map_); }
-  void RunEnding(Ending e) override {
-    state_.EndingActive = true;
-    std::fprintf(stderr, "burrin: ending %s\n", EndingName(e));
-    sys_.ExitProcess(1);
-  }
+  void RunEnding(Ending e) override { endings_.Run(e); }
 
  private:
   void TimerMessage(platform::Window& w) {
@@ -105,6 +104,7 @@ class Game final : public PaintHooks {
   platform::PixelBuffer frame_{CanvasWidth, CanvasHeight, platform::PixelFormat::Bgrx32};
   platform::Font font_ = OpenStatusFont();
   const platform::PixelBuffer* shown_ = nullptr;
+  Endings endings_;
 };
 
 platform::MenuBar MainMenu() {
