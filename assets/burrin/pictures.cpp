@@ -43,39 +43,7 @@ constexpr float kPi = 3.14159265f;
 
 // ---- Text --------------------------------------------------------------------------------------
 
-struct Text {
-  TextEngine& engine;
-
-  int Line(Canvas& c, int x, int y, std::string_view s, int px, Colour colour, bool bold = false,
-           float shadow = 0.8f) {
-    const TextRun run = engine.Render(Face::PGothic, px, bold, s);
-    if (shadow > 0) c.Paint(run.mask, x + std::max(1, px / 14), y + std::max(1, px / 14), kShadow, shadow);
-    c.Paint(run.mask, x, y, colour);
-    return run.advance;
-  }
-  int Width(std::string_view s, int px, bool bold = false) { return engine.Measure(Face::PGothic, px, bold, s); }
-  int Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold = false) {
-    return Line(c, cx - Width(s, px, bold) / 2, y, s, px, colour, bold);
-  }
-  // A word with a gradient fill, a dark outline and a soft glow, centred on cx.
-  void Logo(Canvas& c, int cx, int y, std::string_view s, int px, Colour top, Colour bottom, Colour outline,
-            Colour glow) {
-    const TextRun run = engine.Render(Face::PGothic, px, true, s);
-    const int margin = px / 5;
-    const Mask fill = Padded(run.mask, margin);
-    const Mask edge = Grow(fill, std::max(2, px / 16));
-    const Mask halo = Soften(Grow(fill, px / 10), px / 8);
-    const int x = cx - run.advance / 2 - margin, ty = y - margin;
-    c.Paint(halo, x, ty, glow, 0.85f);
-    c.Paint(edge, x + px / 20, ty + px / 14, kShadow, 0.9f);
-    c.Paint(edge, x, ty, outline);
-    const int h = fill.height;
-    c.PaintShaded(fill, x, ty, [&](int, int j) {
-      const float t = std::clamp((static_cast<float>(j) - margin) / (h - 2.f * margin), 0.f, 1.f);
-      return t < 0.45f ? Mix(Mix(top, kWhite, 0.45f), top, t / 0.45f) : Mix(top, bottom, (t - 0.45f) / 0.55f);
-    });
-  }
-};
+using Text = Lettering;
 
 // ---- Tiles, each drawn at (x, y) as a cell `s` pixels square ------------------------------------
 
@@ -433,8 +401,7 @@ Canvas TitleScreen(Text& t) {
     DrawBurrin(king, 0, 0, 70, 2);
     c.DrawOver(king, 590, 312);
   }
-  t.Logo(c, kW / 2, 56, "Burrin×Burrin", 92, Rgb8(255, 196, 60), Rgb8(232, 88, 30), Rgb8(70, 24, 16),
-         Rgb8(255, 140, 60));
+  t.Logo(c, kW / 2, 56, "Burrin×Burrin", 92, Rgb8(255, 196, 60), Rgb8(232, 88, 30), Rgb8(255, 140, 60), Rgb8(70, 24, 16));
   t.Centred(c, kW / 2, 186, "ブリン×ブリン  〜 ひみつの宝箱をさがせ 〜", 28, kInk, true);
   // The prompt on a soft band.
   c.RoundRect(215, 262, 320, 46, 23, kShadow, 0.55f);
@@ -456,13 +423,13 @@ void KeyCap(Canvas& c, Text& t, float x, float y, std::string_view label, float 
   c.RoundRect(x, y, w, 30, 6, Rgb8(236, 236, 246));
   c.RoundRect(x + 2, y + 2, w - 4, 22, 5, kWhite);
   const int tw = t.Width(label, 18, true);
-  t.Line(c, static_cast<int>(x + (w - tw) / 2), static_cast<int>(y + 4), label, 18, Rgb8(30, 30, 60), true, 0);
+  t.Line(c, static_cast<int>(x + (w - tw) / 2), static_cast<int>(y + 4), label, 18, Rgb8(30, 30, 60), true, Face::PGothic, false);
 }
 
 Canvas ExplanationScreen(Text& t) {
   Canvas c(kW, kH);
   NightSky(c, 11);
-  t.Logo(c, kW / 2, 14, "あそびかた", 40, Rgb8(255, 214, 90), Rgb8(240, 120, 40), Rgb8(70, 24, 16), Rgb8(255, 140, 60));
+  t.Logo(c, kW / 2, 14, "あそびかた", 40, Rgb8(255, 214, 90), Rgb8(240, 120, 40), Rgb8(255, 140, 60), Rgb8(70, 24, 16));
 
   // Keys.
   Panel(c, 20, 74, 330, 232);
@@ -540,7 +507,7 @@ Canvas GameOverScreen(Text& t) {
   c.VerticalGradient(0, 0, kW, kH, {Rgb8(20, 0, 8), Rgb8(80, 8, 24), Rgb8(24, 0, 10)});
   Scatter rnd(3);
   for (int i = 0; i < 60; ++i) c.Disc(rnd.Next() * kW, rnd.Next() * kH, 1 + rnd.Next() * 2, Rgb8(255, 120, 120), 0.15f);
-  t.Logo(c, kW / 2, 150, "GAME OVER", 104, Rgb8(255, 90, 80), Rgb8(150, 10, 20), Rgb8(40, 0, 6), Rgb8(255, 40, 40));
+  t.Logo(c, kW / 2, 150, "GAME OVER", 104, Rgb8(255, 90, 80), Rgb8(150, 10, 20), Rgb8(255, 40, 40), Rgb8(40, 0, 6));
   t.Centred(c, kW / 2, 300, "ゲームオーバー", 34, kInk, true);
   Canvas b = Canvas::Clear(120, 120);
   DrawBurrin(b, 0, 0, 120, 0);
@@ -566,7 +533,7 @@ Canvas ClearScreen(Text& t) {
   Scatter rnd(5);
   for (int i = 0; i < 40; ++i)
     c.Polygon(StarPoints(rnd.Next() * kW, rnd.Next() * kH, 4 + rnd.Next() * 8, 1.5f, 4, 0), kWhite, 0.7f);
-  t.Logo(c, kW / 2, 60, "GAME CLEAR!", 96, Rgb8(255, 250, 200), Rgb8(255, 170, 40), Rgb8(120, 40, 10), Rgb8(255, 255, 220));
+  t.Logo(c, kW / 2, 60, "GAME CLEAR!", 96, Rgb8(255, 250, 200), Rgb8(255, 170, 40), Rgb8(255, 255, 220), Rgb8(120, 40, 10));
   t.Centred(c, kW / 2, 196, "おめでとう! ひみつの宝箱を見つけたよ", 30, Rgb8(120, 30, 20), true);
   DrawTakara(c, 295, 300, 160);
   Canvas b = Canvas::Clear(110, 110);
@@ -582,7 +549,7 @@ Canvas ClearScreen(Text& t) {
 Canvas StageClearScreen(Text& t) {
   Canvas c(kW, kH);
   NightSky(c, 13);
-  t.Logo(c, kW / 2, 220, "STAGE CLEAR", 90, Rgb8(255, 230, 120), Rgb8(240, 140, 40), Rgb8(70, 24, 16), Rgb8(255, 160, 60));
+  t.Logo(c, kW / 2, 220, "STAGE CLEAR", 90, Rgb8(255, 230, 120), Rgb8(240, 140, 40), Rgb8(255, 160, 60), Rgb8(70, 24, 16));
   return c;
 }
 
@@ -615,7 +582,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out, ec);
   TextEngine engine;
   if (!engine.Ready()) return 1;
-  Text t{engine};
+  Text t{engine, kShadow};
   bool ok = true;
   const auto save = [&](const Canvas& c, const char* name) { ok = Save(c, out / (std::string(name) + ".png")) && ok; };
 
