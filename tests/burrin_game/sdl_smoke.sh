@@ -3,11 +3,11 @@
 # below its menu bar, Enter twice leads from the title through the explanation to stage 8, whose
 # frame a screenshot shows (the border's wall tiles at the client's left edge), a larger window
 # keeps the picture at its top-left with a white margin, and Alt+F4 closes it with exit status 0.
-# Run by CTest when xvfb-run, xdotool and ImageMagick are installed; by hand:
+# Run by CTest when Xvfb, xdotool and ImageMagick are installed; by hand:
 #   tests/burrin_game/sdl_smoke.sh build/default/bin/burrin/burrin
 set -u
 program=$(realpath "${1:?usage: sdl_smoke.sh path/to/burrin}")
-for tool in xvfb-run xdotool import convert; do
+for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "burrin sdl smoke: skipped, $tool is not installed"; exit 77; }
 done
 OUT=$(mktemp -d)
@@ -20,7 +20,7 @@ unset ARCADE_BACKEND ARCADE_SCRIPT ARCADE_OUT
 export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$OUT"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-timeout 80 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+timeout 80 "$(dirname "$0")/../support/with_display.sh" 1024x768x24 -- sh -c '
   fail() { echo "burrin sdl smoke: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
   pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
   cd "$OUT" && "$program" & pid=$!

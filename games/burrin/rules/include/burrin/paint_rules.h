@@ -49,7 +49,7 @@ class PaintHooks {
   virtual void Wait(std::uint32_t ms) = 0;
   // LoadStageMap: the map file of the current Stage into the map (a missing file keeps it).
   virtual void LoadStageMap() = 0;
-  // Runs the ending (Part of the game's endings); never returns in the program.
+  // Runs the ending; in the program it never returns.
   virtual void RunEnding(Ending e) = 0;
 };
 
