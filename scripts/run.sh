@@ -5,6 +5,7 @@
 # that server on 127.0.0.1.
 #   scripts/run.sh          rankhall (if needed) and kelvane
 #   scripts/run.sh solo     kelvane-solo alone (it keeps its results in local score files)
+#   scripts/run.sh burrin   rankhall (if needed) and burrin
 #   scripts/run.sh vantor   rankhall (if needed) and Vantor against it
 #   scripts/run.sh server   rankhall only
 # Only one Kelvane program runs at a time. In the rankhall console, Enter saves every table;
@@ -16,9 +17,10 @@ what=${1:-kelvane}
 case "$what" in
   kelvane) program=kelvane server=yes ;;
   solo) program=kelvane-solo server=no ;;
+  burrin) program=burrin server=yes ;;
   vantor|Vantor) program=Vantor server=yes ;;
   server) program= server=yes ;;
-  *) echo "usage: scripts/run.sh [kelvane|solo|vantor|server]" >&2; exit 2 ;;
+  *) echo "usage: scripts/run.sh [kelvane|solo|burrin|vantor|server]" >&2; exit 2 ;;
 esac
 scripts/install-deps.sh
 
@@ -37,7 +39,8 @@ bin=$root/build/default/bin
 # server's console as a connection that never ends.
 server_listening() { ss -Hltn 'sport = :7654' 2>/dev/null | grep -q .; }
 
-# The game reads its pictures (dat/ or res/), its score files and ServerIP.txt from its own folder.
+# The game reads its pictures (dat/, bitmap/ or res/), its maps (map/), its score files and
+# ServerIP.txt from its own folder.
 run_game() { cd "$bin/$program" && exec "./$program"; }
 
 if [ "$server" = no ]; then
