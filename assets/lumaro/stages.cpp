@@ -6,7 +6,9 @@
 //   '#' wall   '.' floor   ' ' pit   'G' goal   'l' leaf   '*' gold leaf   'b' button
 //   '-' hidden floor (looks like a pit until a button is stood on)   '=' hidden wall (the same)
 // The rooms of a stage are stacked from the start room at the bottom (rows 186-189, the player
-// starts on columns 9 and 10 of rows 188-189) up to the goal room; every row above the top room
+// starts on columns 9 and 10 of rows 188-189) up to the goal room, with a floor between two rooms
+// that is open at both sides (so each room is entered and left at its sides, where a player
+// sliding along a wall arrives); every row above the top room
 // and below the start room is wall, so the route stays in the rows the camera follows. Columns 0
 // and 19 are walls throughout. Each stage keeps one gold leaf where a player can reach it.
 #include <cstdio>
@@ -24,6 +26,8 @@ using Room = std::vector<std::string>;
 
 constexpr int kRows = 200, kColumns = 20;
 constexpr int kStartRoomBottom = 189;
+// The floor of the tower between two rooms: the way up is at either side.
+constexpr char kFloorBetweenRooms[] = "..##############..";
 
 char Code(char design) {
   switch (design) {
@@ -92,6 +96,7 @@ const Room kSlalom = {
     "..................",
     "..................",
     "......############",
+    "..................",
 };
 
 // A chasm crossed on the two walled bridges at the sides.
@@ -118,12 +123,12 @@ const Room kHoles = {
     "..................",
 };
 
-// The gold leaf at the end of a corridor between two strips of pits, off the way up.
+// The way up runs along a corridor between two strips of pits, past the gold leaf.
 const Room kGoldCorridor = {
     "..................",
-    "#.....      ####..",
-    "..............*#..",
-    "......      ####..",
+    "#.....      ###...",
+    "..............*...",
+    "......      ###..#",
     "..................",
 };
 
@@ -146,23 +151,93 @@ const Room kZigzag = {
 // A chasm with a bridge nobody sees until the button is stood on.
 const Room kHiddenBridge = {
     "..................",
-    " -                ",
-    " -                ",
-    " -                ",
-    " -               #",
-    "#b................",
+    "-                 ",
+    "-                 ",
+    "-                 ",
+    "-                #",
+    "b.................",
 };
 
 // A bent hidden bridge: up, left along the chasm, up again. Hidden walls stop the slide at
 // the turns.
 const Room kBentBridge = {
     "..................",
-    " -                ",
-    " -               =",
-    "=-----------------",
+    "-                 ",
+    "-                =",
+    "------------------",
     "                 -",
     "#                -",
     ".................b",
+};
+
+
+// Two chasms, each crossed on a walled bridge, one on the left and one on the right.
+const Room kTwinChasm = {
+    "..................",
+    "               #..",
+    "               #..",
+    "#              #..",
+    "........l.........",
+    "..#               ",
+    "..#               ",
+    "..#              #",
+    "..................",
+};
+
+// A chasm with one way over it: a hidden bridge from the button to the gold leaf on its rock,
+// and a bridge on from there.
+const Room kGoldIsland = {
+    "..................",
+    "       .          ",
+    "       *          ",
+    "       -          ",
+    "       -          ",
+    "#      -         #",
+    ".......b#.........",
+    "..................",
+};
+
+// The winding path again, one cell wide.
+const Room kNarrowZigzag = {
+    "..................",
+    ".             #   ",
+    ".......l.......   ",
+    "              .   ",
+    "   #          .   ",
+    "   ............#  ",
+    "   .              ",
+    "   .             #",
+    "  #.......l.......",
+    "                 .",
+    "#                .",
+    "..................",
+};
+
+// A pit field that is a winding hidden path with hidden walls at its turns; a button at each
+// turn shows the path on from there.
+const Room kHiddenMaze = {
+    "..................",
+    "-            =    ",
+    "-------------b    ",
+    "             -    ",
+    "    =        -    ",
+    "    b---------=   ",
+    "    -             ",
+    "    -            =",
+    "   =-------------b",
+    "                 -",
+    "#                -",
+    ".................b",
+};
+
+// Leaves in pockets between pillars, pits in front of two of them.
+const Room kGarden = {
+    "..................",
+    ".l#..#l#..#l#..#l.",
+    "..#..#.#..#.#..#..",
+    "..................",
+    ".....  ....  .....",
+    "..................",
 };
 
 }  // namespace
@@ -177,6 +252,7 @@ std::vector<std::string> Stage(const std::vector<Room>& rooms, const char* name,
   std::vector<std::string> rows(kRows, std::string(kColumns, '#'));
   int bottom = kStartRoomBottom;
   for (auto room = rooms.rbegin(); room != rooms.rend(); ++room) {
+    if (room != rooms.rbegin()) rows[static_cast<std::size_t>(bottom--)] = "#" + std::string(kFloorBetweenRooms) + "#";
     for (auto line = room->rbegin(); line != room->rend(); ++line) {
       if (line->size() != kColumns - 2 || bottom < 18) {
         std::fprintf(stderr, "%s: a room line of %zu characters, or too many rows: \"%s\"\n", name, line->size(), line->c_str());
@@ -214,9 +290,21 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = OutFolder(argc, argv, "lumaro_make_stages");
   if (out.empty()) return 2;
   bool ok = true;
+  const Room kGoldCorridorLeft = Mirrored(kGoldCorridor), kZigzagLeft = Mirrored(kZigzag),
+             kNarrowZigzagLeft = Mirrored(kNarrowZigzag), kHiddenMazeLeft = Mirrored(kHiddenMaze),
+             kGoldIslandLeft = Mirrored(kGoldIsland);
   const std::vector<std::pair<const char*, std::vector<Room>>> stages = {
-      {"stage1.dat", {kFinishLine, kGoldCorridor, kPillars, kChasm, kStartRoom}},
-      {"stage2.dat", {kGoalPad, kZigzag, kHiddenBridge, kBentBridge, kSlalom, kHoles, kStartRoom}},
+      {"stage1.dat", {kFinishLine, kGoldCorridor, kChasm, kPillars, kStartRoom}},
+      {"stage2.dat", {kFinishLine, kHoles, kGoldCorridorLeft, kTwinChasm, kGarden, kPillars, kStartRoom}},
+      {"stage3.dat", {kGoalPad, kSlalom, kChasm, kGoldCorridor, kHoles, kZigzag, kStartRoom}},
+      {"stage4.dat", {kFinishLine, kHiddenBridge, kPillars, kGoldIsland, kSlalom, kTwinChasm, kGarden, kStartRoom}},
+      {"stage5.dat", {kGoalPad, kZigzag, kBentBridge, kHoles, kGoldCorridorLeft, kSlalom, kChasm, kStartRoom}},
+      {"stage6.dat", {kFinishLine, kNarrowZigzag, kTwinChasm, kGoldIslandLeft, kHiddenBridge, kHoles, kZigzagLeft, kStartRoom}},
+      {"stage7.dat", {kGoalPad, kHiddenMaze, kSlalom, kGoldCorridor, kNarrowZigzag, kBentBridge, kGarden, kPillars, kStartRoom}},
+      {"stage8.dat", {kFinishLine, kZigzag, kHiddenMazeLeft, kHoles, kGoldIsland, kNarrowZigzagLeft, kTwinChasm, kChasm, kStartRoom}},
+      {"stage9.dat", {kGoalPad, kNarrowZigzagLeft, kBentBridge, kHiddenMaze, kGoldCorridorLeft, kZigzag, kSlalom, kGarden, kHoles, kStartRoom}},
+      {"stage10.dat", {kGoalPad, kHiddenMaze, kNarrowZigzag, kGoldIsland, kBentBridge, kZigzagLeft, kTwinChasm, kHiddenBridge, kNarrowZigzagLeft, kHoles, kStartRoom}},
+      {"stageEX.dat", {kGoalPad, kNarrowZigzag, kHiddenMazeLeft, kBentBridge, kGoldIslandLeft, kNarrowZigzagLeft, kHiddenMaze, kTwinChasm, kZigzag, kHiddenBridge, kSlalom, kHoles, kStartRoom}},
   };
   for (const auto& [name, rooms] : stages) ok &= Write(out / name, Stage(rooms, name, ok));
   return ok ? 0 : 1;
