@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ inline constexpr std::uint32_t kForever = 0xFFFFFFFFu;
 class HostWindow {
  public:
   virtual ~HostWindow() = default;
-  virtual PixelView CanvasView() = 0;
-  // Menu bar, canvas and every open popup, box and dialog, composed now.
+  // The canvas as it was last shown (Window::Canvas may hold more since).
+  virtual PixelView ShownCanvas() = 0;
+  // Menu bar, the shown canvas and every open popup, box and dialog, composed now.
   virtual PixelView ComposedFrame() = 0;
   virtual Size FrameSize() const = 0;  // client width x (bar + client height)
   virtual int BarHeight() const = 0;   // the canvas starts this far below the frame's top
@@ -44,7 +46,7 @@ struct InputEvent {
     KeyDown,      // key (specific: LShift, KeypadEnter...), repeat
     KeyUp,
     Text,         // text (UTF-8, one or more characters typed)
-    Close,        // close box / window manager close
+    Close,        // close box / window manager close; fromSignal: the operator's SIGINT/SIGTERM
     Activate,     // active
     Expose,       // the window needs showing again (no repaint)
     MenuCommand,  // id, as if chosen from the menu
@@ -58,6 +60,7 @@ struct InputEvent {
   Key key = Key::None;
   bool repeat = false;
   bool active = true;
+  bool fromSignal = false;
   std::uint32_t id = 0;
   std::string text;
   Size size;
@@ -76,10 +79,8 @@ class EventSink {
  public:
   virtual ~EventSink() = default;
   virtual void Feed(const InputEvent& e) = 0;
+  // A box or dialog is the topmost overlay (what a scripted answer waits for).
   virtual bool ModalOpen() const = 0;
-  // Presses the button of the topmost box or dialog whose text (mnemonic '&' ignored) is
-  // `answer`, or whose id is N when `answer` is "#N". False when there is none.
-  virtual bool AnswerModal(std::string_view answer) = 0;
   virtual std::vector<HostWindow*> Windows() = 0;
 };
 
@@ -97,12 +98,26 @@ class Backend {
   // Any thread: ends a Pump that is waiting (a message was posted).
   virtual void Wake() = 0;
   virtual void Sleep(std::uint32_t ms) = 0;
+  // Calls `tick` once every `periodMs` of the backend's clock until StopTicker, every period
+  // once (none merged when the program is behind): the SDL backend from a thread of its own
+  // (ThreadTicker; `tick` must be safe on any thread), the headless one on the user-interface
+  // thread as its virtual clock passes each period, in time order with the script's lines.
+  // Returns a handle (never 0), or 0 when it cannot start.
+  virtual std::uint32_t StartTicker(std::uint32_t periodMs, std::function<void()> tick) = 0;
+  // Once it returns `tick` is never called again (the thread is joined). Unknown handles: nothing.
+  virtual void StopTicker(std::uint32_t handle) = 0;
   // The program looked at an empty queue (the headless clock moves on by 1 ms).
   virtual void EmptyPoll() = 0;
 
   virtual bool OpenWindow(HostWindow& w) = 0;
   virtual void CloseWindow(HostWindow& w) = 0;
-  virtual void Present(HostWindow& w) = 0;
+  // Shows the window's composed frame. With `inStep` (a Flip) it waits for the refresh of a
+  // display that runs at 60 Hz, where it can (vsync); otherwise (a wait, an Update) it never
+  // waits for the display, as the Windows platform's drawing never holds up the message loop.
+  virtual void Present(HostWindow& w, bool inStep) = 0;
+  // A present in step waits for the refresh of a 60 Hz display, so it paces Flip itself;
+  // otherwise Flip's limiter does, on the backend's clock.
+  virtual bool PresentWaitsForRefresh(HostWindow& w) = 0;
   virtual void TitleChanged(HostWindow& w) = 0;
   virtual void SetFullScreen(HostWindow& w, bool on) = 0;
   // The window's frame changed size: its menu bar came or went, or its client was resized.
@@ -118,6 +133,13 @@ class Backend {
   // composes at `area` (canvas coordinates of `w`), and nowhere when none has it.
   virtual void EditArea(HostWindow* w, std::optional<Rect> area) = 0;
 
+  // A scripted answer for the box or dialog whose nested pump asks, once nothing queued comes
+  // before it: its button's text (mnemonic '&' ignored), or "#N" for the button with id N. The
+  // pump presses it, so an answer is taken in turn with the input and only ever reaches a box
+  // that is open. False when none is due (always, under SDL).
+  virtual bool TakeAnswer(std::string& answer) = 0;
+  // The box or dialog had no such button.
+  virtual void AnswerUnmatched(std::string_view answer) = 0;
   virtual void ModalShown(const ModalRecord& r) = 0;
   virtual void ModalClosed(const ModalRecord& r, int result) = 0;
   // The program ends with `code`: from Run's return or ExitProcess.

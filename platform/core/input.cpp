@@ -11,7 +11,7 @@ Key MessageKey(Key specific) {
     case Key::LShift: case Key::RShift: return Key::Shift;
     case Key::LControl: case Key::RControl: return Key::Control;
     case Key::LMenu: case Key::RMenu: return Key::Menu;
-    case Key::KeypadEnter: return Key::Return;
+    case Key::KeypadEnter: case Key::MainEnter: return Key::Return;
     default: return specific;
   }
 }
@@ -56,7 +56,7 @@ void Input::FeedTo(const InputEvent& e, WindowImpl& w) {
     case InputEvent::Kind::KeyDown:
     case InputEvent::Kind::KeyUp: {
       const bool down = e.kind == InputEvent::Kind::KeyDown;
-      if (e.key == Key::LButton || e.key == Key::RButton || e.key == Key::MButton) {
+      if (IsButton(e.key)) {
         InputEvent b = e;
         b.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
         b.pos = cursor_;
@@ -91,6 +91,7 @@ void Input::FeedTo(const InputEvent& e, WindowImpl& w) {
     }
     case InputEvent::Kind::Close:
       q.m.kind = MessageKind::Close;
+      q.m.param = e.fromSignal ? kCloseFromSignal : 0;
       break;
     case InputEvent::Kind::Activate: {
       WindowImpl* before = Active();
@@ -102,17 +103,17 @@ void Input::FeedTo(const InputEvent& e, WindowImpl& w) {
       m.code = e.active ? 1 : 0;
       m.time = backend_.Now();
       if (!e.active) {
-        // Keys held while the window loses the focus are let go, so nothing stays held.
+        // Keys held while the window loses the focus are let go, so nothing stays held: each
+        // specific key once (the either-side codes follow their sides).
         for (int k = 1; k < kKeyCount; ++k) {
-          if (!device_.Get(static_cast<Key>(k))) continue;
+          const Key key = static_cast<Key>(k);
+          if (!device_.Get(key) || IsEitherSide(key)) continue;
           InputEvent up;
           up.window = &w;
-          up.kind = (k == 1 || k == 2 || k == 4) ? InputEvent::Kind::ButtonUp : InputEvent::Kind::KeyUp;
-          up.key = static_cast<Key>(k);
+          up.kind = IsButton(key) ? InputEvent::Kind::ButtonUp : InputEvent::Kind::KeyUp;
+          up.key = key;
           up.pos = cursor_;
-          if (k != static_cast<int>(Key::Shift) && k != static_cast<int>(Key::Control) &&
-              k != static_cast<int>(Key::Menu))
-            FeedTo(up, w);
+          FeedTo(up, w);
         }
       }
       queue_.PushInput(Queued{m, Key::None});

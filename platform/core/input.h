@@ -6,7 +6,8 @@
 //  - An event without a window goes to the program's first live window (a window the layer made
 //    to hold an ownerless box only when there is no other).
 //  - Key messages carry the either-side key (Shift, not LShift; Return also for the keypad's
-//    Enter), as the Windows platform's messages do; the held state keeps the specific key.
+//    Enter), as the Windows platform's messages do; the held state keeps the specific key
+//    (MainEnter and KeypadEnter apart).
 //  - A key pressed or let go with Alt held (not Control), Alt itself and F10 come as
 //    SysKeyDown / SysKeyUp.
 //  - A resize of a resizable window takes effect as it comes in (the window's geometry is what
@@ -37,6 +38,7 @@ class Input {
 
   // Held now, as the device has reported it so far.
   bool KeyDownNow(Key k) const { return device_.Get(k); }
+  const KeySet& HeldNow() const { return device_.All(); }
   // The last cursor position fed over `w`; the origin when the cursor was last over another.
   Point Cursor(const WindowImpl& w) const { return &w == cursorWindow_ ? cursor_ : Point{}; }
   // The window the pointer was last over (null before the first mouse event).

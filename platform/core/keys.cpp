@@ -15,7 +15,7 @@ struct NamedKey {
 constexpr NamedKey kNamed[] = {
     {Key::LButton, "LButton"}, {Key::RButton, "RButton"}, {Key::MButton, "MButton"},
     {Key::Back, "Back"}, {Key::Tab, "Tab"}, {Key::Return, "Return"},
-    {Key::KeypadEnter, "KeypadEnter"}, {Key::Shift, "Shift"}, {Key::Control, "Control"},
+    {Key::KeypadEnter, "KeypadEnter"}, {Key::MainEnter, "MainEnter"}, {Key::Shift, "Shift"}, {Key::Control, "Control"},
     {Key::Menu, "Menu"}, {Key::Pause, "Pause"}, {Key::Escape, "Escape"}, {Key::Space, "Space"},
     {Key::PageUp, "PageUp"}, {Key::PageDown, "PageDown"}, {Key::End, "End"}, {Key::Home, "Home"},
     {Key::Left, "Left"}, {Key::Up, "Up"}, {Key::Right, "Right"}, {Key::Down, "Down"},

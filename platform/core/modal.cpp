@@ -1,6 +1,7 @@
 #include "core/modal.h"
 
 #include <algorithm>
+#include <string>
 
 namespace platform::core {
 namespace {
@@ -21,9 +22,8 @@ int ModalPump::Run(WindowImpl& host, Overlay& o) {
   host.dirty_ = true;
   for (const Message& c : queue_.TakeChars(host)) loop_.DispatchToWindow(c);
   // The nested pump: everything keeps being dispatched (posted, Paint, Timer for the owner);
-  // input goes to the overlay through Route.
-  // The overlay may finish without a message (a scripted answer), so the pump looks at Done
-  // after every wait instead of blocking in Get.
+  // input goes to the overlay through Route. This pump's overlay is always the topmost: one
+  // opened meanwhile runs a pump of its own inside a dispatch.
   while (!o.Done()) {
     if (!host.alive_) {
       o.ForceClose();
@@ -31,6 +31,12 @@ int ModalPump::Run(WindowImpl& host, Overlay& o) {
     }
     Message m;
     if (!queue_.Take(m, true)) {
+      std::string answer;
+      if (o.Answerable() && backend_.TakeAnswer(answer)) {
+        if (!o.Answer(answer)) backend_.AnswerUnmatched(answer);
+        host.dirty_ = true;
+        continue;
+      }
       loop_.WaitForMore();
       continue;
     }
@@ -62,12 +68,15 @@ void ModalPump::Route(const Message& m) {
   UpdateEditArea();  // the focus may have moved to or from an edit
 }
 
-bool ModalPump::Answer(std::string_view answer) {
-  if (!Answerable()) return false;
-  Open top = overlays_.back();
-  const bool ok = top.overlay->Answer(answer);
-  top.host->dirty_ = true;
-  return ok;
+bool ModalPump::CloseAll() {
+  bool any = false;
+  for (auto& open : overlays_)
+    if (!open.overlay->Done()) {
+      open.overlay->ForceClose();
+      open.host->dirty_ = true;
+      any = true;
+    }
+  return any;
 }
 
 void ModalPump::DrawOver(const WindowImpl& host, const PixelView& frame) const {

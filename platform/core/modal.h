@@ -19,7 +19,10 @@
 //  - The input method composes where the topmost overlay's focused edit is (the backend is told
 //    as the focus moves), and what it composes is shown there.
 //  - Boxes and dialogs are reported to the backend as they open and close (the transcript), and
-//    are what a scripted answer presses; menus are neither.
+//    are what a scripted answer presses; menus are neither. An answer is input like any other:
+//    the pump of the box takes it from the backend in its turn (when nothing queued comes before
+//    it), so it never runs a procedure in the middle of another call, and never reaches a box
+//    that has ended.
 // The overlays themselves (what they draw, how they take input) are the chrome's: chrome.h.
 #pragma once
 
@@ -57,9 +60,11 @@ class ModalPump {
   bool Any() const { return !overlays_.empty(); }
   // Hands an input message to the topmost overlay.
   void Route(const Message& m);
+  // Ends every overlay still running without a choice (ForceClose); their pumps return as they
+  // next look. False when none was running.
+  bool CloseAll();
   // A box or dialog is topmost (what a scripted answer can press).
   bool Answerable() const { return !overlays_.empty() && overlays_.back().overlay->Answerable(); }
-  bool Answer(std::string_view answer);
   // The overlays open over `host`, bottom first, into its composed frame.
   void DrawOver(const WindowImpl& host, const PixelView& frame) const;
   // An overlay is drawn over `host` at this canvas point.

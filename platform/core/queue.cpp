@@ -2,21 +2,32 @@
 
 namespace platform::core {
 
-bool MessageQueue::Post(Window& w, std::uint32_t code, std::int64_t param) {
-  if (!w.Alive()) return false;
-  {
-    // The time stamp stays 0: the clock belongs to the UI thread. Take drops messages for a
-    // window that died after this check.
-    std::lock_guard<std::mutex> hold(postedLock_);
-    Queued q;
-    q.m.kind = MessageKind::User;
-    q.m.window = &w;
-    q.m.code = code;
-    q.m.param = param;
-    posted_.push_back(q);
-  }
-  backend_.Wake();
+bool MessageQueue::Push(Window& w, std::uint32_t code, std::int64_t param, std::uint32_t periodic) {
+  // Everything under the lock, the wake included: once Close has taken the lock no Post is
+  // still on its way to the window or the backend, which the System's end takes down next.
+  std::lock_guard<std::mutex> hold(postedLock_);
+  if (closed_ || !w.Alive()) return false;
+  // The time stamp stays 0: the clock belongs to the UI thread. Take drops messages for a
+  // window that died after this check.
+  Queued q;
+  q.m.kind = MessageKind::User;
+  q.m.window = &w;
+  q.m.code = code;
+  q.m.param = param;
+  q.periodic = periodic;
+  posted_.push_back(q);
+  backend_.Wake();  // takes only the backend's own lock, never this one: no order to invert
   return true;
+}
+
+void MessageQueue::DropPeriodic(std::uint32_t id) {
+  std::lock_guard<std::mutex> hold(postedLock_);
+  std::erase_if(posted_, [id](const Queued& q) { return q.periodic == id; });
+}
+
+void MessageQueue::Close() {
+  std::lock_guard<std::mutex> hold(postedLock_);
+  closed_ = true;
 }
 
 void MessageQueue::PostCommand(Window& w, std::uint32_t id) {

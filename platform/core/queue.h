@@ -30,6 +30,7 @@ namespace platform::core {
 struct Queued {
   Message m;
   Key specific = Key::None;  // the key as the device named it (LShift for Shift, ...)
+  std::uint32_t periodic = 0;  // the periodic post that posted it (0: none)
 };
 
 class MessageQueue {
@@ -38,10 +39,20 @@ class MessageQueue {
   MessageQueue(Backend& backend, const WindowList& windows, Timers& timers)
       : backend_(backend), windows_(windows), timers_(timers) {}
 
-  // Any thread. False only when the window is dead; wakes a waiting pump.
-  bool Post(Window& w, std::uint32_t code, std::int64_t param);
+  // Any thread. False when the window is dead or the queue closed; wakes a waiting pump.
+  bool Post(Window& w, std::uint32_t code, std::int64_t param) { return Push(w, code, param, 0); }
+  // Any thread: a periodic post's message (code, param = its id), marked so that DropPeriodic
+  // can find it.
+  bool PostPeriodic(Window& w, std::uint32_t code, std::uint32_t id) { return Push(w, code, id, id); }
+  // Removes the messages of periodic post `id` still waiting.
+  void DropPeriodic(std::uint32_t id);
+  // The System is ending: from now on Post refuses (returns false) without touching the window
+  // or waking the backend. A Post already under way has ended when Close returns.
+  void Close();
   void PostCommand(Window& w, std::uint32_t id);
   void PushInput(const Queued& q) { input_.push_back(q); }
+  // Puts an input message just taken back, to be taken again first.
+  void PutBackInput(const Queued& q) { input_.push_front(q); }
   void PostQuit(int exitCode) { quit_ = exitCode; }
 
   // The next message in the order above; `remove` takes it out (Paint is never taken out: only
@@ -55,11 +66,15 @@ class MessageQueue {
   bool KeyDownAsTaken(Key k) const { return taken_.Get(k); }
 
  private:
+  bool Push(Window& w, std::uint32_t code, std::int64_t param, std::uint32_t periodic);
+
   Backend& backend_;
   const WindowList& windows_;
   Timers& timers_;
   std::mutex postedLock_;
-  std::deque<Queued> posted_;  // guarded by postedLock_; every other member is the UI thread's
+  // guarded by postedLock_; every other member is the UI thread's
+  std::deque<Queued> posted_;
+  bool closed_ = false;
   std::deque<Queued> input_;
   std::optional<int> quit_;
   KeyStates taken_;

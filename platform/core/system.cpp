@@ -1,11 +1,12 @@
 // SystemImpl: the System a program gets, tying the layer's pieces together over one Backend.
 //
 // Everything here is the user-interface thread's except Post (see queue.h). SystemImpl owns, in
-// this order: the backend, the window list, the timers, the queue, the input path, the modal
-// pump and the system keys; each is a small class in the file named after it:
+// this order: the backend, the window list, the timers, the queue, the periodic posts, the input
+// path, the modal pump and the system keys; each is a small class in the file named after it:
 //   window_impl.h  a window: canvas, invalid region, composed frame, flip pacing
 //   timers.h       SetTimer's timers and when each is due
 //   queue.h        the queue and the order messages are taken in
+//   periodic.h     the periodic posts, each on its own thread or the virtual clock
 //   input.h        the one input path and the device's held state
 //   modal.h        the nested pump of boxes, dialogs and menus
 //   system_keys.h  accelerators, the menu bar under the mouse and the system keys' defaults
@@ -18,6 +19,7 @@
 #include "core/chrome.h"
 #include "core/input.h"
 #include "core/modal.h"
+#include "core/periodic.h"
 #include "core/queue.h"
 #include "core/system_impl.h"
 #include "core/system_keys.h"
@@ -53,11 +55,16 @@ class SystemImpl final : public System,
  public:
   SystemImpl(std::unique_ptr<Backend> backend, std::string name)
       : backend_(std::move(backend)), name_(std::move(name)),
-        queue_(*backend_, windows_, timers_), input_(*backend_, windows_, queue_),
+        queue_(*backend_, windows_, timers_), periodic_(*backend_, queue_),
+        input_(*backend_, windows_, queue_),
         modal_(*backend_, queue_, *this), systemKeys_(queue_, modal_) {
     backend_->Attach(this);
   }
   ~SystemImpl() override {
+    // No thread posts once the program is gone: the layer's own are joined, and a Post that a
+    // program's thread still makes is refused instead of reaching a queue taken down below.
+    periodic_.StopAll();
+    queue_.Close();
     for (auto& w : windows_)
       if (w->alive_) backend_->CloseWindow(*w);
   }
@@ -91,7 +98,7 @@ class SystemImpl final : public System,
     if (queue_.Take(out, remove)) return true;
     backend_->Pump(0);
     if (queue_.Take(out, remove)) return true;
-    PresentDirty();
+    ShowChanged();
     backend_->EmptyPoll();
     return queue_.Take(out, remove);
   }
@@ -108,9 +115,10 @@ class SystemImpl final : public System,
     if (queue_.Take(m, false)) return true;
     const std::uint32_t start = backend_->Now();
     for (;;) {
+      // Showing may itself wait for the display's refresh: the time left is measured after it.
+      ShowChanged();
       const std::uint32_t spent = backend_->Now() - start;
       if (spent >= timeoutMs) return false;
-      PresentDirty();
       backend_->Pump(std::min(timeoutMs - spent, timers_.UntilNext(backend_->Now())));
       if (queue_.Take(m, false)) return true;
     }
@@ -124,17 +132,24 @@ class SystemImpl final : public System,
 
   // ---- timers
   void SetTimer(Window& w, std::uint32_t id, std::uint32_t periodMs) override {
-    if (!w.Alive()) return;
+    if (!w.Alive() || static_cast<WindowImpl&>(w).going_) return;
     timers_.Set(w, id, periodMs, backend_->Now());
   }
   void KillTimer(Window& w, std::uint32_t id) override { timers_.Kill(w, id); }
+  std::uint32_t StartPeriodicPost(Window& w, std::uint32_t periodMs, std::uint32_t code) override {
+    return periodic_.Start(static_cast<WindowImpl&>(w), periodMs, code);
+  }
+  void StopPeriodicPost(std::uint32_t id, bool dropQueued) override { periodic_.Stop(id, dropQueued); }
 
   // ---- input
   bool KeyDown(Key k) const override { return queue_.KeyDownAsTaken(k); }
   bool KeyDownNow(Key k) override {
-    backend_->Pump(0);
-    backend_->EmptyPoll();
+    TakeInDevice();
     return input_.KeyDownNow(k);
+  }
+  KeySet KeySnapshot() override {
+    TakeInDevice();
+    return input_.HeldNow();
   }
   Point CursorPos(const Window& w) override {
     auto& wi = const_cast<WindowImpl&>(static_cast<const WindowImpl&>(w));
@@ -167,7 +182,7 @@ class SystemImpl final : public System,
   std::uint32_t Milliseconds() override { return backend_->Now(); }
   std::int64_t WallSeconds() override { return backend_->WallSeconds(); }
   void Sleep(std::uint32_t ms) override {
-    PresentDirty();
+    ShowChanged();
     backend_->Sleep(ms);
   }
 
@@ -188,7 +203,6 @@ class SystemImpl final : public System,
     input_.Feed(e);
   }
   bool ModalOpen() const override { return modal_.Answerable(); }
-  bool AnswerModal(std::string_view answer) override { return modal_.Answer(answer); }
   std::vector<HostWindow*> Windows() override {
     std::vector<HostWindow*> v;
     for (auto& w : windows_) v.push_back(w.get());
@@ -205,14 +219,19 @@ class SystemImpl final : public System,
     Dispatch(m);
   }
   void DestroyWindow(WindowImpl& w) override {
-    if (!w.alive_) return;
+    if (!w.alive_ || w.going_) return;
+    // Going before its procedure hears of it, and its timers stopped first: a Destroy from the
+    // Destroy handler itself, or from a timer that a box opened in that handler would run, finds
+    // the window going and does nothing (it used to recurse until the stack ran out).
+    w.going_ = true;
+    timers_.KillAll(w);
+    periodic_.StopAllFor(w);
     Message m;
     m.kind = MessageKind::Destroy;
     m.window = &w;
     m.time = backend_->Now();
     CallProc(w, m);
     w.alive_ = false;
-    timers_.KillAll(w);
     input_.WindowGone(w);
     backend_->CloseWindow(w);
   }
@@ -227,17 +246,24 @@ class SystemImpl final : public System,
     if (w.alive_) ToProgram(w, m);
   }
   void WaitForMore() override {
-    PresentDirty();
+    ShowChanged();
     backend_->Pump(timers_.UntilNext(backend_->Now()));
   }
 
   Backend& backend() { return *backend_; }
 
  private:
-  void PresentDirty() {
+  // A look at the device: what the backend has waiting is fed in (the headless clock moves on
+  // by the one millisecond of a look).
+  void TakeInDevice() {
+    backend_->Pump(0);
+    backend_->EmptyPoll();
+  }
+  // Every wait shows every live window that changed since it was last shown, with the cursor
+  // brought up to date first.
+  void ShowChanged() {
     UpdateCursor();
-    for (auto& w : windows_)
-      if (w->alive_ && w->dirty_) w->Present();
+    for (auto& w : windows_) w->ShowIfChanged();
   }
   // The program's cursor over the client area, the arrow over the bar and the chrome; brought up
   // to date whenever the thread is about to wait, as the pointer or the chrome under it moved.
@@ -300,6 +326,7 @@ class SystemImpl final : public System,
   WindowList windows_;
   Timers timers_;
   MessageQueue queue_;
+  PeriodicPosts periodic_;
   Input input_;
   ModalPump modal_;
   SystemKeys systemKeys_;
@@ -319,6 +346,17 @@ void SystemImpl::Dispatch(const Message& m) {
 }
 
 void SystemImpl::RouteInput(WindowImpl& w, const Message& m) {
+  // The operator's signal is not a close box a box may ignore: it closes every box, dialog and
+  // menu still running and comes again once their pumps have returned, until it finds none and
+  // reaches the window. Each round closes at least one overlay, so it cannot go round forever.
+  if (m.kind == MessageKind::Close && m.param == kCloseFromSignal) {
+    if (modal_.CloseAll()) {
+      queue_.PutBackInput(Queued{m, Key::None});
+      return;
+    }
+    ToProgram(w, m);
+    return;
+  }
   // While a box, dialog or menu is up, all input belongs to it: the owner is disabled.
   if (modal_.Any()) {
     modal_.Route(m);

@@ -7,7 +7,7 @@
 namespace platform::core {
 
 void Timers::Set(Window& w, std::uint32_t id, std::uint32_t periodMs, std::uint32_t now) {
-  periodMs = std::max<std::uint32_t>(periodMs, 1);
+  periodMs = ClampPeriod(periodMs);
   const std::uint32_t due = now + periodMs;
   for (auto& t : timers_)
     if (t.window == &w && t.id == id) {

@@ -6,8 +6,10 @@
 //    waits, so a timer that fell behind gives one message, and its next due time steps on by
 //    whole periods past now (missed periods are dropped, not caught up).
 //  - Setting an id again on the same window restarts it with the new period; a period of 0 is
-//    taken as 1 ms. Killing an unknown timer is harmless; a dead window's timers are gone.
-//  - Due times compare across the clock's wrap (as a signed difference).
+//    taken as 1 ms, one above kMaxPeriodMs as kMaxPeriodMs (as the Windows platform clamps it).
+//    Killing an unknown timer is harmless; a dead window's timers are gone.
+//  - Due times compare across the clock's wrap (as a signed difference), which is why a period
+//    must stay below half the clock's range.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,15 @@
 #include "platform/system.h"
 
 namespace platform::core {
+
+// The longest period a timer (or a periodic post) keeps: 2^31 - 1 ms, about 24.8 days. A longer
+// one would be due "in the past" to the signed comparison below and fire at once, every time.
+inline constexpr std::uint32_t kMaxPeriodMs = 0x7FFFFFFFu;
+
+// A period as the layer keeps it: at least 1 ms, at most kMaxPeriodMs.
+inline std::uint32_t ClampPeriod(std::uint32_t periodMs) {
+  return periodMs < 1 ? 1 : periodMs > kMaxPeriodMs ? kMaxPeriodMs : periodMs;
+}
 
 // `now` has reached `due`, also across the clock's wrap.
 inline bool Due(std::uint32_t now, std::uint32_t due) {

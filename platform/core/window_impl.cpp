@@ -11,6 +11,7 @@ WindowImpl::WindowImpl(WindowOwner& owner, Backend& backend, WindowSpec spec)
     : spec_(std::move(spec)), owner_(owner), backend_(backend),
       canvas_(spec_.canvas.width, spec_.canvas.height, PixelFormat::Bgrx32), client_(spec_.canvas) {
   Fill(canvas_.View(), spec_.background);
+  shown_ = canvas_;
 }
 
 int WindowImpl::BarHeight() const { return spec_.menu.empty() ? 0 : kBarHeight; }
@@ -79,34 +80,18 @@ void WindowImpl::Update() {
   Present();  // the paint may have destroyed the window: Present looks again
 }
 
-void WindowImpl::Present() {
+void WindowImpl::Present(bool inStep) {
   if (!alive_) return;
-  backend_.Present(*this);
+  shown_.bytes = canvas_.bytes;  // same size: a copy without allocating
   dirty_ = false;
+  backend_.Present(*this, inStep);
 }
 
 void WindowImpl::Flip() {
   if (!alive_) return;
-  Present();
-  // Pace to 60 frames a second: frame n is due at base + n * 1000 / 60 (16 or 17 ms apart); a
-  // flip that comes late starts the spacing afresh instead of rushing to catch up.
-  const std::uint32_t now = backend_.Now();
-  if (flipped_) {
-    const std::uint32_t target =
-        flipBase_ + static_cast<std::uint32_t>((flipFrame_ + 1) * 1000 / 60);
-    const std::int32_t wait = static_cast<std::int32_t>(target - now);
-    if (wait > 0) {
-      backend_.Sleep(static_cast<std::uint32_t>(wait));
-      if (++flipFrame_ == 60) {
-        flipBase_ += 1000;
-        flipFrame_ = 0;
-      }
-      return;
-    }
-  }
-  flipped_ = true;
-  flipBase_ = now;
-  flipFrame_ = 0;
+  Present(true);
+  const std::uint32_t wait = flipPacer_.Wait(backend_.Now(), backend_.PresentWaitsForRefresh(*this));
+  if (wait > 0) backend_.Sleep(wait);
 }
 
 void WindowImpl::SetTitle(std::string_view utf8) {
@@ -136,7 +121,7 @@ PixelView WindowImpl::ComposedFrame() {
   PixelView f = frame_.View();
   const int bar = BarHeight();
   if (bar > 0) DrawMenuBar(f, spec_.menu, barHighlight_);
-  Blit(f, Point{0, bar}, canvas_.View(), Point{0, 0}, spec_.canvas);
+  Blit(f, Point{0, bar}, shown_.View(), Point{0, 0}, spec_.canvas);
   // The client beyond the canvas (a resizable window made larger) is the background.
   FillRect(f, Rect{spec_.canvas.width, bar, size.width, size.height}, spec_.background);
   FillRect(f, Rect{0, bar + spec_.canvas.height, spec_.canvas.width, size.height}, spec_.background);

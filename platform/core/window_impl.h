@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "core/presentation.h"
 #include "platform/system.h"
 
 namespace platform::core {
@@ -52,10 +53,7 @@ class WindowImpl final : public Window, public HostWindow {
   WindowImpl(WindowOwner& owner, Backend& backend, WindowSpec spec);
 
   // Window
-  PixelView Canvas() override {
-    if (alive_) dirty_ = true;
-    return canvas_.View();
-  }
+  PixelView Canvas() override { return canvas_.View(); }
   Size CanvasSize() const override { return spec_.canvas; }
   Size ClientSize() const override { return client_; }
   void Invalidate(std::optional<Rect> r, bool erase) override;
@@ -73,7 +71,7 @@ class WindowImpl final : public Window, public HostWindow {
   System& Owner() override { return owner_.AsSystem(); }
 
   // HostWindow
-  PixelView CanvasView() override { return canvas_.View(); }
+  PixelView ShownCanvas() override { return shown_.View(); }
   PixelView ComposedFrame() override;
   Size FrameSize() const override { return Size{client_.width, client_.height + BarHeight()}; }
   int BarHeight() const override;
@@ -83,16 +81,25 @@ class WindowImpl final : public Window, public HostWindow {
   const PixelBuffer& IconImage() const override;
   bool IsAlive() const override { return alive_; }
 
-  // Hands the composed frame to the backend now; the window is no longer dirty.
-  void Present();
+  // Shows the surface now: what it holds becomes what is shown, and the backend shows the
+  // composed frame (`inStep`: a Flip, in step with a 60 Hz display's refresh where it can).
+  void Present(bool inStep = false);
+  // At a wait: shows the surface when anything changed since it was last shown, however it was
+  // drawn (also through a Canvas() view kept from earlier), and does nothing otherwise.
+  void ShowIfChanged() {
+    if (alive_ && (dirty_ || canvas_.bytes != shown_.bytes)) Present();
+  }
   // The user resized a resizable window to a client of `client` (kept to the minimum): the
   // whole canvas is erased and invalidated, as a window class that redraws on resize does.
   void Resize(Size client);
 
   WindowSpec spec_;                // spec_.menu is the bar shown now
   std::atomic<bool> alive_{true};  // cleared by SystemImpl::DestroyWindow
-  // Something was drawn (or chrome over it changed) since the window was last shown: the next
-  // wait, sleep, box or dialog shows it.
+  // Destroy has begun: the window still lives through its Destroy handler, but takes no new
+  // timer and cannot be destroyed a second time.
+  bool going_ = false;
+  // The frame must be shown again although the canvas may be as it was (chrome over it changed,
+  // it was painted, the display asked): the next wait, sleep, box or dialog shows it.
   bool dirty_ = true;
   int barHighlight_ = -1;      // the bar's popup drawn highlighted while a menu is tracked
   bool internalHost_ = false;  // made by the layer to hold an ownerless box
@@ -102,15 +109,14 @@ class WindowImpl final : public Window, public HostWindow {
   WindowOwner& owner_;
   Backend& backend_;
   PixelBuffer canvas_;
+  PixelBuffer shown_;  // the canvas as it was last shown; the composed frame is made from it
   Size client_;
   PixelBuffer frame_;  // made again when the frame's size changes
   bool invalid_ = false;
   bool erase_ = false;
   Rect invalidRect_;
   bool fullScreen_ = false;
-  bool flipped_ = false;
-  std::uint32_t flipBase_ = 0;
-  long flipFrame_ = 0;
+  FlipPacer flipPacer_;
 };
 
 // Every window a System made, in the order made; dead ones stay until the System ends.

@@ -1,9 +1,12 @@
 #include "headless/headless.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -157,7 +160,7 @@ class Headless final : public HeadlessBackend {
         if (argc != 2 || !ParseInt(l.args[0], tmp) || tmp <= 0 || !ParseInt(l.args[1], tmp) || tmp <= 0)
           return fail("resize W H (the client area, in pixels)");
       } else if (v == "type" || v == "compose") {
-      } else if (v == "activate" || v == "deactivate" || v == "close" || v == "end") {
+      } else if (v == "activate" || v == "deactivate" || v == "close" || v == "terminate" || v == "end") {
         if (argc != 0) return fail("takes no arguments");
       } else {
         return fail("unknown command");
@@ -169,8 +172,20 @@ class Headless final : public HeadlessBackend {
 
   void Start() {
     if (!config_.outDir.empty()) {
-      file_ = OpenFile(config_.outDir + "/transcript.txt", "w");
-      if (!file_) std::fprintf(stderr, "platform: cannot write %s/transcript.txt\n", config_.outDir.c_str());
+      // A run that cannot be recorded ends here, before the program starts, and never as a
+      // success: a test must not pass on a run it could not see.
+      std::error_code error;
+      std::filesystem::create_directories(config_.outDir, error);
+      if (error) {
+        Unrecorded("cannot make the folder " + config_.outDir + ": " + error.message());
+        return;
+      }
+      const std::string path = config_.outDir + "/transcript.txt";
+      file_ = OpenFile(path, "w");
+      if (!file_) {
+        Unrecorded("cannot write " + path + ": " + std::strerror(errno));
+        return;
+      }
     }
     Write("start program=" + Quote(config_.program) + " clock=" + std::to_string(clockStart_) +
           " wall=" + std::to_string(wallStart_));
@@ -179,6 +194,7 @@ class Headless final : public HeadlessBackend {
   // ---- HeadlessBackend
   std::string Transcript() const override { return transcript_; }
   std::uint64_t Elapsed() const override { return elapsed_; }
+  long Presents() const override { return presents_; }
   bool AddScript(const std::string& text, std::string* error) override {
     if (!Parse(text, error)) return false;
     return true;
@@ -194,7 +210,12 @@ class Headless final : public HeadlessBackend {
     if (FeedDue() || TakeWake()) return;
     if (timeoutMs == 0) return;
     std::uint64_t target = timeoutMs == core::kForever ? kNever : elapsed_ + timeoutMs;
-    if (next_ < lines_.size() && Runnable(lines_[next_])) target = std::min(target, lines_[next_].at);
+    target = std::min(target, NextFeedAt());
+    // An answer ahead ends the wait of the box's pump when its time comes; one already due
+    // waits for that pump's turn and ends no wait.
+    if (next_ < lines_.size() && lines_[next_].verb == "answer" && lines_[next_].at > elapsed_ &&
+        sink_->ModalOpen())
+      target = std::min(target, lines_[next_].at);
     if (target == kNever) {
       // Nothing the script or a timer will bring: only another thread can still post.
       if (WaitForWake()) return;
@@ -214,11 +235,19 @@ class Headless final : public HeadlessBackend {
   void Sleep(std::uint32_t ms) override {
     const std::uint64_t end = elapsed_ + ms;
     // Input that arrives during the sleep is queued at its own time, as on a real machine.
-    while (next_ < lines_.size() && lines_[next_].at <= end && Runnable(lines_[next_])) {
-      AdvanceTo(lines_[next_].at);
+    for (std::uint64_t at; (at = NextFeedAt()) <= end && !ended_;) {
+      AdvanceTo(at);
       FeedDue();
     }
     AdvanceTo(end);
+  }
+  std::uint32_t StartTicker(std::uint32_t periodMs, std::function<void()> tick) override {
+    const std::uint32_t handle = nextTicker_++;
+    tickers_.push_back(Ticker{handle, periodMs, elapsed_ + periodMs, std::move(tick)});
+    return handle;
+  }
+  void StopTicker(std::uint32_t handle) override {
+    std::erase_if(tickers_, [handle](const Ticker& t) { return t.handle == handle; });
   }
   void EmptyPoll() override {
     AdvanceTo(elapsed_ + 1);
@@ -244,7 +273,9 @@ class Headless final : public HeadlessBackend {
     if (ended_) return;  // the System's own clean-up after the program's end
     Write("window-closed title=" + Quote(w.TitleText()));
   }
-  void Present(core::HostWindow&) override { ++presents_; }
+  void Present(core::HostWindow&, bool) override { ++presents_; }
+  // No display: Flip's limiter paces on the virtual clock, frames 1/60 s apart, the same every run.
+  bool PresentWaitsForRefresh(core::HostWindow&) override { return false; }
   void TitleChanged(core::HostWindow& w) override { Write("title " + Quote(w.TitleText())); }
   void SetFullScreen(core::HostWindow&, bool on) override { Write(on ? "fullscreen on" : "fullscreen off"); }
   // The transcript says which cursor is shown when that changes: the program's own (only once it
@@ -260,6 +291,19 @@ class Headless final : public HeadlessBackend {
   std::optional<Point> GlobalCursor(core::HostWindow&) override { return std::nullopt; }
   void EditArea(core::HostWindow*, std::optional<Rect>) override {}
 
+  bool TakeAnswer(std::string& answer) override {
+    if (next_ >= lines_.size() || lines_[next_].verb != "answer" || lines_[next_].at > elapsed_) return false;
+    const Line& l = lines_[next_++];
+    answerLine_ = l.number;
+    Write("answer " + Quote(l.rest));
+    answer = l.rest;
+    return true;
+  }
+  void AnswerUnmatched(std::string_view answer) override {
+    End("script-error " + Quote("line " + std::to_string(answerLine_) + ": the open box has no button " +
+                                std::string(answer)),
+        kStatusScriptError);
+  }
   void ModalShown(const core::ModalRecord& r) override {
     std::string line = r.kind + " caption=" + Quote(r.caption) + " text=" + Quote(r.text) + " buttons=";
     for (std::size_t i = 0; i < r.buttons.size(); ++i) line += (i ? "," : "") + Quote(r.buttons[i]);
@@ -273,12 +317,36 @@ class Headless final : public HeadlessBackend {
     if (ended_) return;
     ended_ = true;
     Write("end exit code=" + std::to_string(code));
+    if (unrecorded_) config_.onEnd(kStatusUnrecorded);
   }
 
  private:
   static constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
-  bool Runnable(const Line& l) const { return l.verb != "answer" || sink_->ModalOpen(); }
+  // A periodic tick on the virtual clock (Backend::StartTicker).
+  struct Ticker {
+    std::uint32_t handle;
+    std::uint32_t period;
+    std::uint64_t due;  // virtual ms since the start
+    std::function<void()> tick;
+  };
+
+  // Lines the clock feeds by itself; an answer waits for the pump of a box to take it.
+  static bool Feedable(const Line& l) { return l.verb != "answer"; }
+  // When the clock next has something to feed: a line or a periodic tick (kNever: nothing it
+  // can reach by itself).
+  std::uint64_t NextFeedAt() const {
+    std::uint64_t at = next_ < lines_.size() && Feedable(lines_[next_]) ? lines_[next_].at : kNever;
+    for (const auto& t : tickers_) at = std::min(at, t.due);
+    return at;
+  }
+  // The periodic tick due first (the one started first among equals), or null.
+  Ticker* DueTicker() {
+    Ticker* first = nullptr;
+    for (auto& t : tickers_)
+      if (t.due <= elapsed_ && (!first || t.due < first->due)) first = &t;
+    return first;
+  }
 
   struct Frame {
     Size client;
@@ -324,9 +392,19 @@ class Headless final : public HeadlessBackend {
       AnswerDefault();
       fed = true;
     }
-    while (next_ < lines_.size() && lines_[next_].at <= elapsed_ && Runnable(lines_[next_])) {
-      const Line l = lines_[next_++];
-      Execute(l);
+    // In time order; at one instant the script's lines before the periodic ticks. A tick only
+    // posts, so it changes neither the lines nor the tickers.
+    for (;;) {
+      const bool lineDue = next_ < lines_.size() && lines_[next_].at <= elapsed_ && Feedable(lines_[next_]);
+      Ticker* tick = DueTicker();
+      if (ended_ || (!lineDue && !tick)) break;
+      if (lineDue && (!tick || lines_[next_].at <= tick->due)) {
+        const Line l = lines_[next_++];
+        Execute(l);
+      } else {
+        tick->due += tick->period;
+        tick->tick();
+      }
       fed = true;
     }
     return fed;
@@ -410,11 +488,15 @@ class Headless final : public HeadlessBackend {
     } else if (v == "close") {
       e.kind = InputEvent::Kind::Close;
       sink_->Feed(e);
-    } else if (v == "answer") {
-      Write("answer " + Quote(l.rest));
-      if (!sink_->AnswerModal(l.rest))
-        End("script-error " + Quote("line " + std::to_string(l.number) + ": the open box has no button " + l.rest),
-            kStatusScriptError);
+    } else if (v == "terminate") {
+      // The operator's SIGINT or SIGTERM, as the SDL backend gets it: a Close for every window.
+      for (auto* w : sink_->Windows()) {
+        if (!w->IsAlive()) continue;
+        e.kind = InputEvent::Kind::Close;
+        e.fromSignal = true;
+        e.window = w;
+        sink_->Feed(e);
+      }
     } else if (v == "capture") {
       Capture(l.args[0], l.args.size() == 2);
     } else if (v == "end") {
@@ -428,11 +510,13 @@ class Headless final : public HeadlessBackend {
       Write("capture file=" + Quote(name) + " none (no window)");
       return;
     }
-    const PixelView v = frame ? target->ComposedFrame() : target->CanvasView();
+    // What the window shows, not what the program has drawn since: the last frame shown.
+    const PixelView v = frame ? target->ComposedFrame() : target->ShownCanvas();
     const std::string path = config_.outDir.empty() ? name : config_.outDir + "/" + name;
     const bool ok = WritePng(path, v);
     Write("capture file=" + Quote(name) + " size=" + std::to_string(v.width) + "x" + std::to_string(v.height) +
           (ok ? "" : " failed"));
+    if (!ok) Unrecorded("cannot write the capture " + path);
   }
 
   bool TakeWake() {
@@ -452,10 +536,19 @@ class Headless final : public HeadlessBackend {
   void Write(const std::string& what) {
     const std::string line = std::to_string(elapsed_) + " " + what + "\n";
     transcript_ += line;
-    if (file_) {
-      std::fputs(line.c_str(), file_.get());
-      std::fflush(file_.get());
+    if (file_ && (std::fputs(line.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0)) {
+      const std::string why = "cannot write " + config_.outDir + "/transcript.txt: " + std::strerror(errno);
+      file_.reset();  // the rest, the end line too, stays in memory only
+      Unrecorded(why);
     }
+  }
+
+  // The transcript or a capture could not be written: the run ends with its own status and the
+  // reason on stderr (and in the end line, wherever the transcript can still be written).
+  void Unrecorded(const std::string& why) {
+    std::fprintf(stderr, "platform: %s\n", why.c_str());
+    unrecorded_ = true;
+    if (!ended_) End("unrecorded " + Quote(why), kStatusUnrecorded);
   }
 
   void End(const std::string& what, int status) {
@@ -463,7 +556,7 @@ class Headless final : public HeadlessBackend {
       ended_ = true;
       Write("end " + what);
     }
-    config_.onEnd(status);
+    config_.onEnd(unrecorded_ ? kStatusUnrecorded : status);
   }
 
   Config config_;
@@ -479,7 +572,11 @@ class Headless final : public HeadlessBackend {
   bool autoAnswer_ = false;
   bool tracing_ = false;
   bool pendingAutoAnswer_ = false;
+  int answerLine_ = 0;  // the script line of the last answer taken
   bool ended_ = false;
+  bool unrecorded_ = false;  // a write failed: the run can only end as unrecorded
+  std::vector<Ticker> tickers_;  // in the order started
+  std::uint32_t nextTicker_ = 1;
   Point cursor_;
   std::map<core::HostWindow*, Frame> frames_;
   std::map<core::HostWindow*, Cursor> cursors_;

@@ -20,15 +20,18 @@ namespace platform::headless {
 // How a run that the program did not end itself ends (the process exit status).
 inline constexpr int kStatusScriptEnd = 0;
 inline constexpr int kStatusScriptError = 3;
+inline constexpr int kStatusUnrecorded = 4;  // the transcript or a capture could not be written
 inline constexpr int kStatusLimit = 124;
 inline constexpr int kStatusStalled = 125;
 
 struct Config {
   std::string program;    // for the transcript's first line
   std::string script;     // the script's text
-  std::string outDir;     // captures and transcript.txt go here; "" = keep the transcript in memory
-  // Called when the run ends before the program does (script end, stall, limit, script error):
-  // by default the process ends at once with that status.
+  // Captures and transcript.txt go here (made as mkdir -p makes it); "" = the transcript in
+  // memory only and captures in the working directory.
+  std::string outDir;
+  // Called when the run ends before the program does (script end, stall, limit, script error)
+  // or cannot be recorded: by default the process ends at once with that status.
   std::function<void(int status)> onEnd;
   // How long (real time) a program waiting for nothing may wait for a message another thread
   // posts before the run counts as stalled.
@@ -49,6 +52,8 @@ class HeadlessBackend : public core::Backend {
   virtual std::string Transcript() const = 0;
   // Virtual milliseconds since the start.
   virtual std::uint64_t Elapsed() const = 0;
+  // How many frames the core has shown so far (every window together).
+  virtual long Presents() const = 0;
   // Appends script lines (same format) after the ones already given; tests drive a run this way.
   virtual bool AddScript(const std::string& text, std::string* error) = 0;
 };

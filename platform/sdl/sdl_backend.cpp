@@ -16,6 +16,8 @@
 
 #include "core/backend.h"
 #include "core/letterbox.h"
+#include "core/presentation.h"
+#include "core/thread_ticker.h"
 
 namespace platform::core {
 namespace {
@@ -87,11 +89,14 @@ struct SdlWindow {
   bool fullScreen = false;
   SDL_Cursor* cursor = nullptr;  // the program's; null: the arrow
   bool programCursor = false;    // the pointer is over the client, off the chrome
+  bool vsyncable = false;        // the display runs at 60 Hz and the renderer can wait for it
+  bool vsyncOn = false;          // the renderer's vsync as set now
 };
 
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
+    tickers_.StopAll();  // the System stops its posts first; no thread may outlive SDL
     SDL_SetCursor(SDL_GetDefaultCursor());
     for (auto& [host, w] : windows_) Release(w);
     SDL_Quit();
@@ -152,17 +157,18 @@ class SdlBackend final : public Backend {
     SDL_PushEvent(&e);  // thread-safe
   }
   void Sleep(std::uint32_t ms) override { SDL_Delay(ms); }
+  std::uint32_t StartTicker(std::uint32_t periodMs, std::function<void()> tick) override {
+    return tickers_.Start(periodMs, std::move(tick));
+  }
+  void StopTicker(std::uint32_t handle) override { tickers_.Stop(handle); }
   void EmptyPoll() override {}
 
   bool OpenWindow(HostWindow& host) override {
     const Size s = host.FrameSize();
     SdlWindow w;
-    const Uint32 flags = SDL_WINDOW_SHOWN | (host.Resizable() ? SDL_WINDOW_RESIZABLE : 0);
-    w.window = SDL_CreateWindow(host.TitleText().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                s.width, s.height, flags);
-    if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
-    if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    MakeRenderer(w, host);
     if (w.renderer) MakeTexture(w, s);
+    if (w.renderer) UpdateVsync(w);
     if (!w.texture) {
       std::fprintf(stderr, "platform: cannot make the window: %s\n", SDL_GetError());
       Release(w);
@@ -187,10 +193,13 @@ class SdlBackend final : public Backend {
     Release(it->second);
     windows_.erase(it);
   }
-  void Present(HostWindow& host) override {
+  void Present(HostWindow& host, bool inStep) override {
     auto it = windows_.find(&host);
     if (it == windows_.end()) return;
     SdlWindow& w = it->second;
+    if (w.vsyncable && !SDL_GetHint(SDL_HINT_RENDER_VSYNC) && inStep != w.vsyncOn &&
+        SDL_RenderSetVSync(w.renderer, inStep ? 1 : 0) == 0)
+      w.vsyncOn = inStep;
     const PixelView f = host.ComposedFrame();
     if ((f.width != w.textureSize.width || f.height != w.textureSize.height) &&
         !MakeTexture(w, Size{f.width, f.height}))
@@ -201,6 +210,10 @@ class SdlBackend final : public Backend {
     const SDL_Rect dst = OutputRect(w, host);
     SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
     SDL_RenderPresent(w.renderer);
+  }
+  bool PresentWaitsForRefresh(HostWindow& host) override {
+    auto it = windows_.find(&host);
+    return it != windows_.end() && it->second.vsyncable && it->second.vsyncOn;
   }
   void TitleChanged(HostWindow& host) override {
     if (auto it = windows_.find(&host); it != windows_.end())
@@ -267,6 +280,8 @@ class SdlBackend final : public Backend {
                static_cast<int>(area->Width() * sx), static_cast<int>(area->Height() * sy)};
     SDL_SetTextInputRect(&r);
   }
+  bool TakeAnswer(std::string&) override { return false; }
+  void AnswerUnmatched(std::string_view) override {}
   void ModalShown(const ModalRecord&) override {}
   void ModalClosed(const ModalRecord&, int) override {}
   void ProgramEnded(int) override {}
@@ -281,6 +296,80 @@ class SdlBackend final : public Backend {
     if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
     w = SdlWindow{};
+  }
+
+  static SDL_Window* MakeSdlWindow(HostWindow& host) {
+    const Size s = host.FrameSize();
+    const Uint32 flags = SDL_WINDOW_SHOWN | (host.Resizable() ? SDL_WINDOW_RESIZABLE : 0);
+    return SDL_CreateWindow(host.TitleText().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                            s.height, flags);
+  }
+
+  // The window and its renderer. SDL_RENDER_DRIVER in the environment names the renderer.
+  // Otherwise the accelerated one, unless it is OpenGL drawn by the processor (llvmpipe, where
+  // there is no graphics driver: a virtual display, a remote desktop): SDL's software renderer
+  // then writes the frame to the window directly, for a fraction of the processor time (an
+  // idling game under Xvfb took about 30 % of a core through llvmpipe, 5 % without). The answer
+  // holds for the whole run, so a second window is made software at once.
+  void MakeRenderer(SdlWindow& w, HostWindow& host) {
+    w.window = MakeSdlWindow(host);
+    if (!w.window) return;
+    bool software = false;
+    if (const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER); named && *named) {
+      if (SDL_strcasecmp(named, "software") == 0) software = true;
+      else w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    } else if (!softwareGl_) {
+      w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+      if (w.renderer && DrawsWithSoftwareGl(w.renderer)) {
+        softwareGl_ = true;
+        // A window that never held an OpenGL context, so the software renderer can take its
+        // surface.
+        SDL_DestroyRenderer(w.renderer);
+        w.renderer = nullptr;
+        SDL_DestroyWindow(w.window);
+        w.window = MakeSdlWindow(host);
+        if (!w.window) return;
+      }
+    }
+    if (!w.renderer) {
+      // The software renderer draws into the window's own surface, shown through X's shared
+      // memory. Left alone, SDL may show that surface through OpenGL again, which costs as much
+      // as the OpenGL renderer (Kelvane idle under Xvfb: 27 % of a core, 4 % without).
+      if ((software || softwareGl_) && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+
+  // The renderer is OpenGL and its GL_RENDERER names a software rasteriser. Right after it is
+  // made, the renderer's context is the current one.
+  static bool DrawsWithSoftwareGl(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string_view(info.name).substr(0, 6) != "opengl")
+      return false;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name && IsSoftwareRasteriser(reinterpret_cast<const char*>(name));
+  }
+
+  // Whether a flip can be in step with the display: its refresh is 60 Hz (the pace the games
+  // count) and the renderer offers vsync. Elsewhere (Xvfb, 75 Hz, 144 Hz, the software renderer)
+  // Flip's limiter paces. Vsync is then on only for the presents of Flip (Present). With
+  // SDL_RENDER_VSYNC in the environment, that setting holds for every present.
+  static void UpdateVsync(SdlWindow& w) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(w.window);
+    const bool sixty = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && IsSixtyHertz(mode.refresh_rate);
+    const bool fixed = SDL_GetHint(SDL_HINT_RENDER_VSYNC) != nullptr;
+    if (!fixed) SDL_RenderSetVSync(w.renderer, sixty ? 1 : 0);  // to see whether it takes
+    SDL_RendererInfo info{};
+    const bool on = SDL_GetRendererInfo(w.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    w.vsyncable = sixty && on;
+    w.vsyncOn = on;
+    if (!fixed && on && SDL_RenderSetVSync(w.renderer, 0) == 0) w.vsyncOn = false;  // waits never wait for it
   }
 
   static bool MakeTexture(SdlWindow& w, Size s) {
@@ -433,6 +522,10 @@ class SdlBackend final : public Backend {
             in.kind = InputEvent::Kind::Expose;
             break;
           }
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // moved to a display that may refresh otherwise
+            if (auto it = windows_.find(in.window); it != windows_.end() && it->second.renderer)
+              UpdateVsync(it->second);
+            return;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
             in.kind = InputEvent::Kind::Expose;
@@ -442,13 +535,15 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_QUIT: {
-        // Ctrl+C or kill: asked to end, as the close box asks. Every window is asked; the
-        // program decides (a game still loading may refuse, as it refuses the close box).
+        // Ctrl+C or kill: every box and dialog is closed, then every window is asked to end,
+        // as the close box asks; the program decides (a game still loading may refuse, as it
+        // refuses the close box).
         std::vector<HostWindow*> hosts;
         for (auto& [host, w] : windows_) hosts.push_back(host);
         for (HostWindow* h : hosts) {
           InputEvent close;
           close.kind = InputEvent::Kind::Close;
+          close.fromSignal = true;
           close.window = h;
           if (sink_) sink_->Feed(close);
         }
@@ -462,6 +557,10 @@ class SdlBackend final : public Backend {
 
   EventSink* sink_ = nullptr;
   Uint32 wakeEvent_ = 0;
+  // The accelerated renderer turned out to be OpenGL drawn by the processor: windows use the
+  // software renderer.
+  bool softwareGl_ = false;
+  ThreadTickers tickers_;
   std::map<HostWindow*, SdlWindow> windows_;
 };
 

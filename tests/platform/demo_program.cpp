@@ -91,7 +91,12 @@ struct Demo {
     window = sys.CreateWindow(spec);
     if (!window) return 1;
     if (smoke) {
-      // The display check: no input needed, ends by itself after ten timer messages.
+      // The display check: no input needed, ten flipped frames, then ends by itself after ten
+      // timer messages.
+      for (int i = 0; i < 10; ++i) {
+        Tick();
+        window->Flip();
+      }
       sys.SetTimer(*window, 1, 20);
       int timers = 0;
       Message m;

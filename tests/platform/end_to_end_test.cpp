@@ -35,20 +35,29 @@ class EndToEnd : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  Outcome RunDemo(const std::string& script, const std::string& program = PLATFORM_DEMO) {
+  // Runs `program` with `script`, its transcript and captures going to `out` (a path below the
+  // test's folder).
+  Outcome RunDemo(const std::string& script, const std::string& program = PLATFORM_DEMO,
+                  const std::string& out = "out") {
     std::ofstream(dir_ / "run.txt") << script;
     const std::string cmd = "cd '" + dir_.string() +
-                            "' && ARCADE_BACKEND=headless ARCADE_SCRIPT=run.txt ARCADE_OUT=out '" +
+                            "' && ARCADE_BACKEND=headless ARCADE_SCRIPT=run.txt ARCADE_OUT='" + out + "' '" +
                             program + "' > log.txt 2>&1";
     const int raw = std::system(cmd.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(dir_ / "out" / "transcript.txt");
+    o.out = dir_ / out;
+    o.transcript = Slurp(o.out / "transcript.txt");
+    return o;
+  }
+  std::string Log() const { return Slurp(dir_ / "log.txt"); }
+  // Only a plain file is read: a transcript made a link to /dev/full would never end.
+  static std::string Slurp(const fs::path& p) {
+    if (!fs::is_regular_file(p)) return {};
+    std::ifstream in(p);
     std::stringstream s;
     s << in.rdbuf();
-    o.transcript = s.str();
-    o.out = dir_ / "out";
-    return o;
+    return s.str();
   }
 
   fs::path dir_;
@@ -152,10 +161,36 @@ TEST_F(EndToEnd, AnsweringAButtonThatIsNotThereIsAScriptError) {
 TEST_F(EndToEnd, ABadScriptLineStopsBeforeTheProgramStarts) {
   const Outcome o = RunDemo("0 jump 1 1\n");
   EXPECT_EQ(o.status, 1);
-  std::ifstream in(dir_ / "log.txt");
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_NE(s.str().find("script line 1: unknown command"), std::string::npos) << s.str();
+  EXPECT_NE(Log().find("script line 1: unknown command"), std::string::npos) << Log();
+}
+
+TEST_F(EndToEnd, AnOutFolderThatDoesNotExistIsMade) {
+  const Outcome o = RunDemo("100 capture shot.png\n+10 end\n", PLATFORM_DEMO, "new/deeper/out");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(Events(o.transcript).back(), "end script");
+  EXPECT_TRUE(fs::exists(o.out / "shot.png"));
+}
+
+// A run that cannot be recorded ends with its own status, never as a run that passed.
+TEST_F(EndToEnd, ARunThatCannotBeRecordedEndsUnrecorded) {
+  std::ofstream(dir_ / "plain") << "a file, not a folder";
+  Outcome o = RunDemo("100 end\n", PLATFORM_DEMO, "plain/out");
+  EXPECT_EQ(o.status, 4);
+  EXPECT_NE(Log().find("cannot make the folder plain/out"), std::string::npos) << Log();
+
+  fs::create_directories(dir_ / "full");
+  fs::create_symlink("/dev/full", dir_ / "full" / "transcript.txt");
+  o = RunDemo("100 end\n", PLATFORM_DEMO, "full");
+  EXPECT_EQ(o.status, 4);
+  EXPECT_NE(Log().find("cannot write full/transcript.txt"), std::string::npos) << Log();
+
+  fs::create_directories(dir_ / "out" / "taken.png");  // a folder where the capture would go
+  o = RunDemo("100 capture taken.png\n+10 end\n");
+  EXPECT_EQ(o.status, 4);
+  const auto events = Events(o.transcript);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], "capture file=\"taken.png\" size=160x120 failed");
+  EXPECT_EQ(events.back(), "end unrecorded \"cannot write the capture out/taken.png\"");
 }
 
 // The frame demo as burrin and Vantor use the layer: a resizable window, accelerators on typed

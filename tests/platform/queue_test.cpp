@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/queue.h"
 #include "headless_fixture.h"
 #include "platform/random.h"
 
@@ -138,6 +139,24 @@ TEST(Timer, CoalescesAndStepsOnByWholePeriods) {
   run.system->KillTimer(*w, 99);  // unknown: harmless
 }
 
+TEST(Timer, APeriodBeyondHalfTheClockIsClampedNotDueAtOnce) {
+  // 2^32 - 1 and 2^31 + 1 would compare as "long past" on the wrapping clock; both wait the
+  // longest period the layer keeps, 2^31 - 1 ms.
+  for (const std::uint32_t period : {0xFFFFFFFFu, 0x80000001u}) {
+    HeadlessRun run("limit 3000000000\n");
+    Window* w = run.MakeWindow();
+    run.Drain();
+    const std::uint32_t start = run.system->Milliseconds();
+    run.system->SetTimer(*w, 1, period);
+    run.system->Sleep(1000);
+    Message m;
+    EXPECT_FALSE(run.system->Peek(m, true)) << period;
+    ASSERT_TRUE(run.system->Get(m));
+    EXPECT_EQ(m.kind, MessageKind::Timer);
+    EXPECT_EQ(m.time - start, 0x7FFFFFFFu) << period;
+  }
+}
+
 TEST(Timer, RunsAcrossTheClockWrap) {
   HeadlessRun run("clock 4294967200\n");
   EXPECT_EQ(run.system->Milliseconds(), 4294967200u);
@@ -190,6 +209,22 @@ TEST(Post, FromAnotherThreadNothingDroppedOrReordered) {
   poster.join();
   ASSERT_EQ(static_cast<int>(got.size()), kCount);
   for (int i = 0; i < kCount; ++i) ASSERT_EQ(got[i], i);
+}
+
+TEST(Post, RefusedOnceTheQueueIsClosedAsTheSystemEnds) {
+  HeadlessRun run;
+  Window* w = run.MakeWindow();
+  const core::WindowList none;
+  core::Timers timers;
+  core::MessageQueue queue(*run.backend, none, timers);
+  EXPECT_TRUE(queue.Post(*w, 1, 0));
+  queue.Close();
+  EXPECT_FALSE(queue.Post(*w, 2, 0));
+  EXPECT_FALSE(queue.PostPeriodic(*w, 3, 7));
+  Message m;
+  ASSERT_TRUE(queue.Take(m, true));
+  EXPECT_EQ(m.code, 1u);
+  EXPECT_FALSE(queue.Take(m, true));
 }
 
 TEST(Modal, BoxBlocksInputButStillDeliversPaintAndTimers) {

@@ -2,6 +2,7 @@
 // with the codes its logic was written for ('C' is 0x43, Return 0x0D).
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -15,8 +16,9 @@ enum class Key : std::uint16_t {
   MButton = 0x04,
   Back = 0x08,
   Tab = 0x09,
-  Return = 0x0D,      // main Enter and keypad Enter
-  KeypadEnter = 0x0E, // keypad Enter alone (for programs that tell the two apart)
+  Return = 0x0D,      // either Enter, main or keypad (what key messages carry)
+  KeypadEnter = 0x0E, // keypad Enter alone   } for programs that tell the two apart (held
+  MainEnter = 0x0F,   // main Enter alone     } state only; a key message says Return)
   Shift = 0x10,       // either shift
   Control = 0x11,     // either control
   Menu = 0x12,        // either alt
@@ -64,6 +66,30 @@ enum class Key : std::uint16_t {
 };
 
 inline constexpr int kKeyCount = 256;
+
+// Every key and button held at one moment (System::KeySnapshot), indexed by Key. The either-side
+// codes (Shift, Control, Menu, Return) are held while either of their sides is.
+class KeySet {
+ public:
+  bool Held(Key k) const {
+    const auto i = static_cast<std::size_t>(k);
+    return i < bits_.size() && bits_[i];
+  }
+  // Any key of the keyboard held; the mouse buttons do not count.
+  bool AnyKey() const {
+    std::bitset<kKeyCount> keys = bits_;
+    for (Key b : {Key::LButton, Key::RButton, Key::MButton}) keys.reset(static_cast<std::size_t>(b));
+    return keys.any();
+  }
+  void Set(Key k, bool held) {
+    const auto i = static_cast<std::size_t>(k);
+    if (i > 0 && i < bits_.size()) bits_[i] = held;
+  }
+  friend bool operator==(const KeySet&, const KeySet&) = default;
+
+ private:
+  std::bitset<kKeyCount> bits_;
+};
 
 // Names as scripts and logs write them: "LButton", "Return", "A", "D1", "F5", "Left", "Slash",
 // ... (the enumerator names above; case-insensitive on input). On input a punctuation key may

@@ -4,15 +4,19 @@
 //   ARCADE_BACKEND=headless ARCADE_SCRIPT=run.txt ARCADE_OUT=dir   scripted, virtual clock
 //   otherwise                                                       SDL2, a real window
 // Everything here belongs to the one user-interface thread that Run calls the program on, except
-// System::Post, which any thread may call.
+// System::Post, which any thread may call while the System exists: every thread of the program's
+// own that may post must have ended before its entry returns (the layer's periodic posts are
+// stopped and joined by the layer itself). While the System is being taken down Post refuses.
 //
 // The queue behaves as the Windows platform's does where the games rely on it:
 //  - Messages are taken in this order: posted messages (oldest first), then input (oldest first),
 //    then Quit when PostQuit was called, then one Paint for a window whose canvas is invalid, then
-//    one Timer message for a timer that is due. Paint and Timer are made when taken, never stored: a window gets Paint again and again
-//    until it is validated (BeginPaint), and a timer that fell behind yields one message, its next
-//    due time stepping on by whole periods (missed periods are dropped, not queued).
-//  - Posted messages are never dropped or merged, from whichever thread they come.
+//    one Timer message for a timer that is due. Paint and Timer are made when taken, never
+//    stored: a window gets Paint again and again until it is validated (BeginPaint), and a
+//    timer that fell behind yields one message, its next due time stepping on by whole
+//    periods (missed periods are dropped, not queued).
+//  - Posted messages are never dropped or merged, from whichever thread they come; a periodic
+//    post (StartPeriodicPost) is the game clock that needs every period, none merged.
 //  - Update paints a window at once (synchronously) when it is invalid.
 //  - Message boxes, dialogs and open menus run a nested pump on the same queue: the owner gets no
 //    input meanwhile, but its posted, Paint and Timer messages are still dispatched.
@@ -45,7 +49,9 @@ class Window;
 enum class MessageKind : std::uint8_t {
   Quit,        // PostQuit was called; Get returns false on it. code = exit code
   Create,      // sent (not queued) inside CreateWindow once the window exists, before it returns
-  Close,       // close box, Alt+F4 (by SysKeyDown's default), or scripted close. Default: Destroy the window
+  Close,       // close box, Alt+F4 (by SysKeyDown's default), or scripted close; param =
+               // kCloseFromSignal when the operator asked the program to end (SIGINT, SIGTERM).
+               // Default: Destroy the window
   Destroy,     // sent (not queued) by Window::Destroy, after which the window is dead
   Paint,       // the canvas is invalid. Default: BeginPaint (validates, erases if asked)
   Timer,       // code = timer id
@@ -62,6 +68,10 @@ enum class MessageKind : std::uint8_t {
   Activate,    // code = 1 when the window became the active window, 0 when it stopped being it
   User,        // posted by the program: code and param are its own
 };
+
+// Message::param of a Close that comes from the operator's SIGINT or SIGTERM. It reaches the
+// window once every open box, dialog and menu has been closed (see System::MessageBox).
+inline constexpr std::int64_t kCloseFromSignal = 1;
 
 struct Message {
   MessageKind kind = MessageKind::User;
@@ -143,8 +153,9 @@ class Window {
   virtual bool Invalid() const = 0;
   // Sends Paint now when the window is invalid, then shows the surface.
   virtual void Update() = 0;
-  // Shows the surface now, waiting for the next frame boundary (1/60 s) if the last Flip was
-  // less than a frame ago: a game that paces itself by flips runs at 60 frames a second.
+  // Shows the surface now, paced to 60 frames a second: on a 60 Hz display the present waits
+  // for its refresh (vsync); elsewhere Flip sleeps until the next frame boundary (1/60 s of the
+  // layer's clock) when the last Flip was less than a frame ago. A late Flip starts afresh.
   virtual void Flip() = 0;
 
   virtual void SetTitle(std::string_view utf8) = 0;
@@ -157,8 +168,10 @@ class Window {
   // the arrow. Empty buffer: the arrow everywhere. Pixels equal to `key` are transparent.
   virtual void SetCursorImage(const PixelBuffer& image, Point hotspot, Rgb key) = 0;
 
-  // Sends Destroy to the procedure, then the window is dead: no more messages, its timers and
-  // queued messages are gone, its methods do nothing. The object lives until the System ends.
+  // Stops the window's timers, sends Destroy to the procedure, then the window is dead: no more
+  // messages, its queued messages are gone, its methods do nothing. The object lives until the
+  // System ends. Inside the Destroy handler the window is still alive but going: a Destroy
+  // there does nothing, and it takes no new timer.
   virtual void Destroy() = 0;
   virtual bool Alive() const = 0;
 
@@ -201,25 +214,49 @@ class System {
   // A Quit message with this exit code is taken once no posted or input message waits (before
   // any Paint or Timer).
   virtual void PostQuit(int exitCode) = 0;
-  // Queues a User message; any thread. False only when the window is dead.
+  // Queues a User message; any thread, while the System exists (a thread of the program's own
+  // that posts must have ended before the entry returns: a Post after that reaches freed
+  // memory, and is the caller's fault). False when the window is dead or the System is being
+  // taken down.
   virtual bool Post(Window& w, std::uint32_t code, std::int64_t param = 0) = 0;
   // Posts Command(id) as if a menu item was chosen (this thread only).
   virtual void PostCommand(Window& w, std::uint32_t id) = 0;
 
-  // ---- timers: Timer messages every `periodMs` (>= 1) until killed; setting an id again
-  // restarts it with the new period. Killing an unknown timer is harmless.
+  // ---- timers: Timer messages every `periodMs` until killed; setting an id again restarts it
+  // with the new period. A period of 0 is taken as 1 ms, one above 2^31 - 1 ms (about 24.8 days)
+  // as 2^31 - 1, as the Windows platform clamps it. Killing an unknown timer is harmless.
   virtual void SetTimer(Window& w, std::uint32_t id, std::uint32_t periodMs) = 0;
   virtual void KillTimer(Window& w, std::uint32_t id) = 0;
+
+  // ---- periodic posts: a game clock of its own, as a timer thread that only posts. Every
+  // `periodMs` (clamped as a timer's period) a User message (code, param = the post's id) is
+  // posted to `w`, as Post would; none is merged or dropped when the program falls behind (they
+  // queue up and are all handled), unlike Timer messages. Under SDL a thread of its own posts on
+  // the steady clock; under headless the virtual clock does, in order with the script, so a run
+  // is the same every time. Returns the post's id (never 0), or 0 when it cannot start.
+  virtual std::uint32_t StartPeriodicPost(Window& w, std::uint32_t periodMs, std::uint32_t code) = 0;
+  // Once this returns nothing more is posted (the thread has ended). With `dropQueued` the
+  // post's messages still waiting are removed as well. An unknown or stopped id is harmless.
+  // A window's periodic posts stop when it is destroyed, and every one stops when the System ends.
+  virtual void StopPeriodicPost(std::uint32_t id, bool dropQueued) = 0;
 
   // ---- input, polled
   // Held state as of the last input message taken from the queue (GetKeyState).
   virtual bool KeyDown(Key k) const = 0;
   // Held state now: first takes in whatever the backend has waiting (GetAsyncKeyState).
+  // Key::Return is either Enter; MainEnter and KeypadEnter tell them apart.
   virtual bool KeyDownNow(Key k) = 0;
+  // Every key and button held now, in one look (what KeyDownNow would say of each): a scan of
+  // the keyboard costs one call, and one headless millisecond, not one per key.
+  virtual KeySet KeySnapshot() = 0;
   // The cursor in `w`'s canvas coordinates, also when it is outside the window.
   virtual Point CursorPos(const Window& w) = 0;
 
   // ---- modal chrome (each runs the nested pump described above; `owner` may be null)
+  // The operator's SIGINT or SIGTERM closes every open box and dialog before it reaches the
+  // windows as Close: a box ends with Cancel when it has one, else No (Yes/No) or OK (an OK
+  // box); a dialog ends with kIdCancel without its procedure being asked; a menu closes with no
+  // choice. A box opened before the Close reached the window is closed the same way.
   virtual int MessageBox(Window* owner, std::string_view textUtf8, std::string_view captionUtf8,
                          BoxButtons buttons = BoxButtons::Ok, BoxIcon icon = BoxIcon::None) = 0;
   // Runs the dialog until its procedure calls Dialog::End; returns End's value.
