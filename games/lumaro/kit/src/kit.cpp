@@ -18,7 +18,7 @@ constexpr std::uint32_t kKeyLookMs = 20;
 Key KeyOf(int keyCode) {
   switch (keyCode) {
     case keys::kEscape: return Key::Escape;
-    case keys::kEnter: return Key::Return;
+    case keys::kEnter: return Key::MainEnter;
     case keys::kLeftControl: return Key::LControl;
     case keys::kRightControl: return Key::RControl;
     case keys::kLeftShift: return Key::LShift;
@@ -32,8 +32,6 @@ Key KeyOf(int keyCode) {
     default: return Key::None;
   }
 }
-
-bool IsButton(Key k) { return k == Key::LButton || k == Key::RButton || k == Key::MButton; }
 
 }  // namespace
 
@@ -191,11 +189,7 @@ int Kit::WaitMilliseconds(int ms) {
 
 bool Kit::AnyKeyHeld() {
   TakeMessages();
-  for (int k = 1; k < platform::kKeyCount; ++k) {
-    const Key key = static_cast<Key>(k);
-    if (!IsButton(key) && system_.KeyDown(key)) return true;
-  }
-  return false;
+  return system_.KeySnapshot().AnyKey();
 }
 
 int Kit::WaitForKey() {
