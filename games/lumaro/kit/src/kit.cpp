@@ -36,7 +36,9 @@ Key KeyOf(int keyCode) {
 }  // namespace
 
 Kit::Kit(platform::System& system)
-    : system_(system), back_(kScreenWidth, kScreenHeight, platform::PixelFormat::Bgrx32) {}
+    : system_(system),
+      back_(kScreenWidth, kScreenHeight, platform::PixelFormat::Bgrx32),
+      front_(kScreenWidth, kScreenHeight, platform::PixelFormat::Bgrx32) {}
 
 Kit::~Kit() { KitEnd(); }
 
@@ -71,6 +73,11 @@ bool Kit::Procedure(platform::Window& w, const platform::Message& m) {
     case platform::MessageKind::Close:
       // The window stays until KitEnd; the game sees the close at its next look.
       mustEnd_ = true;
+      return true;
+    case platform::MessageKind::Paint:
+      // The surface may have been erased: it shows the last frame flipped again.
+      w.BeginPaint();
+      platform::Blit(w.Canvas(), {0, 0}, front_.View(), {0, 0}, {kScreenWidth, kScreenHeight});
       return true;
     case platform::MessageKind::KeyDown:
     case platform::MessageKind::SysKeyDown:
@@ -146,7 +153,8 @@ void Kit::DrawImage(int x, int y, int image, int transparent) {
 
 void Kit::FlipScreen() {
   if (mustEnd_ || window_ == nullptr || !window_->Alive()) return;
-  platform::Blit(window_->Canvas(), {0, 0}, back_.View(), {0, 0}, {kScreenWidth, kScreenHeight});
+  platform::Blit(front_.View(), {0, 0}, back_.View(), {0, 0}, {kScreenWidth, kScreenHeight});
+  platform::Blit(window_->Canvas(), {0, 0}, front_.View(), {0, 0}, {kScreenWidth, kScreenHeight});
   window_->Flip();
 }
 

@@ -100,6 +100,7 @@ class Kit {
   bool mustEnd_ = false;
   bool pressSeen_ = false;  // a key went down since WaitForKey last looked
   platform::PixelBuffer back_;
+  platform::PixelBuffer front_;  // the frame last flipped, which a paint of the window shows again
   ImageTable images_;
   int fontSize_ = 16;
   std::map<int, platform::Font> fonts_;
