@@ -198,9 +198,11 @@ Canvas Opening(Art& a) {
   for (int y = 210; y < 480; y += 32)
     for (int x = 250; x < 390; x += 32) Art::Wall(c, static_cast<float>(x + ((y / 32) % 2) * 16 - 16), static_cast<float>(y), 32);
   c.FillRect(230, 200, 180, 14, Rgb8(236, 220, 180));
-  for (int i = 0; i < 3; ++i) Art::Leaf(c, 180.f + i * 120, 150.f + (i % 2) * 20, 48, i == 1);
+  Art::Leaf(c, 190, 250, 44, false);
+  Art::Leaf(c, 406, 250, 44, false);
+  Art::Leaf(c, 306, 178, 28, true);  // the gold leaf on top of the tower
   a.Logo(c, kW / 2, 40, "Lumaro", 96, Rgb8(255, 232, 120), Rgb8(255, 120, 80), Rgb8(255, 180, 220));
-  a.Centred(c, kW / 2, 160, "～るまろ～", 30, kWhite, true, 3);
+  a.Centred(c, kW / 2, 150, "～るまろ～", 30, kWhite, true, 3);
   for (int i = 0; i < 3; ++i) Art::Character(c, i, 150.f + i * 120 + (i == 1 ? 20 : 0), 300, 72);
   c.RoundRect(120, 410, 400, 44, 22, kOutline, 0.7f);
   a.Centred(c, kW / 2, 418, "なにかキーを押してください", 24, kGold, true, 2);
