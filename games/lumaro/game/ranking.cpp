@@ -53,7 +53,9 @@ platform::DialogTemplate RankingDialogTemplate() {
   // Rectangles in dialog units (left, top, right, bottom), in the tab order.
   control(ControlKind::Button, platform::kIdOk, "OK", {130, 30, 180, 44})->defaultButton = true;
   control(ControlKind::Edit, kNameEdit, "", {21, 54, 143, 68})->byteLimit = scorefile::MaxNameBytes;
-  control(ControlKind::Static, -1, "ランキング登録です　　　　　　名前を入れてください", {21, 14, 112, 38});
+  // The text is 104 units wide (91 in the dialog's first layout): the layer's font is wider, and
+  // in 91 units "名前を入れてください" would lose its last character to a third line.
+  control(ControlKind::Static, -1, "ランキング登録です　　　　　　名前を入れてください", {21, 14, 125, 38});
   return t;
 }
 
