@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <ostream>
 #include <string>
 
 #include "lumaro/kit.h"
@@ -31,6 +32,8 @@ struct RankingCase {
   std::string file;    // score.dat after (CP932)
   std::vector<std::string> texts;  // the place line and the five lines, as drawn
 };
+void PrintTo(const RankingCase& s, std::ostream* os) { *os << s.name; }
+
 
 std::string Cp932(const std::string& utf8) { return platform::Utf8ToCp932(utf8); }
 

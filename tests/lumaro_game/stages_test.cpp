@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <ostream>
 #include <string>
 
 #include "lumaro/movement.h"
@@ -24,6 +25,8 @@ struct Shipped {
   const char* file;
   int stage;
 };
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.file; }
+
 
 const Shipped kStages[] = {{"stage1.dat", 1}, {"stage2.dat", 2}, {"stage3.dat", 3}, {"stage4.dat", 4},
                            {"stage5.dat", 5}, {"stage6.dat", 6}, {"stage7.dat", 7}, {"stage8.dat", 8},

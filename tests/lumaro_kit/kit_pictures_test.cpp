@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "lumaro/kit_pictures.h"
@@ -63,6 +64,8 @@ struct PictureCase {
   bool loads;
   int width = 0, height = 0;
   std::vector<Pixel> pixels{};
+void PrintTo(const PictureCase& s, std::ostream* os) { *os << s.name; }
+
 };
 
 Pixel FixtureAt(int x, int y, std::uint8_t a = 255) {

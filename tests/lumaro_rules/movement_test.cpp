@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 #include <string>
 
 #include "lumaro/kit_keys.h"
@@ -36,6 +37,8 @@ struct MoveCase {
   std::vector<Frames> script;
   std::int32_t endX, endY, velX, velY;
 };
+void PrintTo(const MoveCase& s, std::ostream* os) { *os << s.name; }
+
 
 // Runs the script frame by frame, the frame counter counting as the game's does.
 GameRun Play(const MoveCase& c, const TileMap& map) {

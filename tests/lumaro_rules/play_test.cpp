@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "lumaro/kit_keys.h"
@@ -271,6 +272,8 @@ struct ConfirmCase {
   std::vector<std::pair<int, long>> answer;  // keys held from a time on
   int result;
 };
+void PrintTo(const ConfirmCase& s, std::ostream* os) { *os << s.name; }
+
 
 class Confirm : public ::testing::TestWithParam<ConfirmCase> {};
 

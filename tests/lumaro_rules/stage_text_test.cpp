@@ -1,6 +1,7 @@
 // The stage files' text as the game reads it, and what a probe reads in and beside the map.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "lumaro/digits.h"
@@ -30,6 +31,8 @@ struct TextCase {
   // Expected codes at a few cells (row, column, code).
   std::vector<std::tuple<int, int, std::int32_t>> cells;
 };
+void PrintTo(const TextCase& s, std::ostream* os) { *os << s.name; }
+
 
 class StageText : public ::testing::TestWithParam<TextCase> {};
 
