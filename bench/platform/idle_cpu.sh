@@ -5,8 +5,9 @@
 #   bench/platform/idle_cpu.sh [-w WARMUP_S] [-t SECONDS] PROGRAM [ARGS...]
 #   bench/platform/idle_cpu.sh build/default/bin/kelvane/kelvane
 #
-# The program runs from its own folder (its pictures are there) on Xvfb (xvfb-run), with its
-# single-instance lock in a folder of its own, so a copy running elsewhere does not stop it.
+# The program runs from its own folder (its pictures are there) on a private Xvfb
+# (tests/support/with_display.sh), with its single-instance lock in a folder of its own, so a
+# copy running elsewhere does not stop it.
 # Extra SDL settings come from the environment (SDL_RENDER_DRIVER=software ...), so the same
 # run can compare renderers. Prints one line: "idle cpu: N.N % of a core over T s (PROGRAM)".
 set -eu
@@ -21,7 +22,8 @@ while [ $# -gt 0 ]; do
 done
 program=${1:?usage: idle_cpu.sh [-w WARMUP_S] [-t SECONDS] PROGRAM [ARGS...]}
 shift
-command -v xvfb-run >/dev/null || { echo "idle_cpu: xvfb-run is not installed" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "idle_cpu: Xvfb is not installed" >&2; exit 2; }
+display=$(cd "$(dirname "$0")/../../tests/support" && pwd)/with_display.sh
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 lock=$(mktemp -d)
 trap 'rm -rf "$lock"' EXIT
@@ -29,7 +31,7 @@ unset ARCADE_BACKEND ARCADE_SCRIPT ARCADE_OUT
 export XDG_RUNTIME_DIR="$lock" SDL_AUDIODRIVER=dummy
 
 cd "$(dirname "$program")"
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+"$display" 1024x768x24 -- sh -c '
   warmup=$1 seconds=$2; shift 2
   "$@" &
   pid=$!

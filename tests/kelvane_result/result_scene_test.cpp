@@ -259,7 +259,7 @@ TEST(NetworkedResult, CountLostAfterAGoodSaveShowsThePlaceAndEmptyRows) {
   client_test::FakeServer server("127.0.0.1", [](client_test::Peer& peer) {
     const auto request = peer.ReadRequest();
     if (request && request->cmd == ranking::protocol::kCmdSave)
-      client_test::WriteAll(peer.Fd(), client_test::ScriptedTable{.rank = 4}.ReplyTo(*request));
+      client_test::WriteAll(peer.Fd(), client_test::ScriptedTable{.rank = 4, .count = 0, .name = {}}.ReplyTo(*request));
   });  // then the connection closes
   ASSERT_TRUE(server.Listening());
   ResultFixture f(Edition::Networked, 42);
@@ -273,7 +273,9 @@ TEST(NetworkedResult, CountLostAfterAGoodSaveShowsThePlaceAndEmptyRows) {
   f.UntilRowsStopped();
   EXPECT_TRUE(BandShows(f.Back(), 8, {{100, 8, PlaceLine(heldCount, 5)}}, f.R().TextFont));
   for (int i = 0; i < RankingRowCount; ++i)
-    if (i != 4) EXPECT_TRUE(BandShows(f.Back(), 100 + 30 * i, RowTexts(i, 0, ""), f.R().TextFont)) << i;
+    if (i != 4) {
+      EXPECT_TRUE(BandShows(f.Back(), 100 + 30 * i, RowTexts(i, 0, ""), f.R().TextFont)) << i;
+    }
 }
 
 // A save that gets no answer is not shown as a place: the error box and the end, as when the
@@ -347,7 +349,9 @@ TEST_P(SoloScoreFile, ShowsThePlaceTheRowsAndTheFrame) {
       score = std::stoi(line.substr(0, line.find(',')));
       name = line.substr(line.find(',') + 1);
     }
-    if (i + 1 != c.place) EXPECT_TRUE(BandShows(f.Back(), 100 + 30 * i, RowTexts(i, score, name), font)) << "row " << i;
+    if (i + 1 != c.place) {
+      EXPECT_TRUE(BandShows(f.Back(), 100 + 30 * i, RowTexts(i, score, name), font)) << "row " << i;
+    }
   }
   std::string expectedFile;
   for (const auto& l : c.after) expectedFile += l + "\r\n";

@@ -501,7 +501,7 @@ TEST(Dialog, ButtonMnemonicWithAltOrAloneAwayFromTheEdit) {
 TEST(Dialog, TheCharacterOfTheKeyThatOpensItIsTheWindows) {
   // N opens the dialog; the "n" that key typed was meant for the window, not for the edit.
   HeadlessRun run("10 press N\n+0 type n\n+10 type t\n+10 press Return\n");
-  Window* w = run.MakeWindow(Size{320, 240});
+  run.MakeWindow(Size{320, 240});
   std::string text;
   run.then = [&](Window& win, const Message& m) {
     if (m.kind == MessageKind::KeyDown && m.code == static_cast<std::uint32_t>(Key::N))

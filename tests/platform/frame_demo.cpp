@@ -40,6 +40,8 @@ PixelBuffer CrossCursor() {
 }
 
 struct FrameDemo {
+  explicit FrameDemo(System& s) : sys(s) {}
+
   System& sys;
   Window* window = nullptr;
   Font font = OpenFont(FontSpec{"", 16, 400, true, false});
@@ -143,7 +145,7 @@ struct FrameDemo {
 
 int main() {
   return platform::Run(platform::ProgramInfo{"frame-demo"}, [](platform::System& sys) {
-    FrameDemo demo{sys};
+    FrameDemo demo(sys);
     return demo.Main();
   });
 }

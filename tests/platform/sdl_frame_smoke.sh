@@ -2,12 +2,12 @@
 # The SDL backend's resizable window on a virtual display: the frame demo opens with a client
 # of exactly its canvas below the bar, xdotool makes the window larger, a screenshot shows the
 # picture still 1:1 at the client's top-left with white margins right and below, and Alt+F4
-# closes it (exit code 7). Run by CTest when xvfb-run, xdotool and ImageMagick are installed
+# closes it (exit code 7). Run by CTest when Xvfb, xdotool and ImageMagick are installed
 # (scripts/install-deps.sh installs them); by hand:
 #   tests/platform/sdl_frame_smoke.sh build/default/tests/platform/platform_frame_demo
 set -u
 demo=${1:?usage: sdl_frame_smoke.sh path/to/platform_frame_demo}
-for tool in xvfb-run xdotool import convert; do
+for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "sdl frame smoke: skipped, $tool is not installed"; exit 77; }
 done
 OUT=$(mktemp -d)
@@ -18,7 +18,7 @@ export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy XDG_
 # Under AddressSanitizer: libX11 and libdbus keep allocations until the process ends.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-timeout 50 xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+timeout 50 "$(dirname "$0")/../support/with_display.sh" 800x600x24 -- sh -c '
   fail() { echo "sdl frame smoke: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
   pixel() { convert "$OUT/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
   "$demo" & pid=$!

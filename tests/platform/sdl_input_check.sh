@@ -9,7 +9,7 @@
 # Screenshots are left in $OUT (default: a temporary folder) to look at.
 set -u
 demo=${1:?usage: sdl_input_check.sh path/to/platform_demo}
-for tool in xvfb-run xdotool import convert; do
+for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "sdl input check: $tool is not installed" >&2; exit 2; }
 done
 OUT=${OUT:-$(mktemp -d)}
@@ -18,7 +18,7 @@ export OUT demo
 unset ARCADE_BACKEND ARCADE_SCRIPT ARCADE_OUT
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$OUT"
 
-timeout 60 xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+timeout 60 "$(dirname "$0")/../support/with_display.sh" 800x600x24 -- sh -c '
   fail() { echo "sdl input check: $*" >&2; exit 1; }
   "$demo" & pid=$!
   win=$(xdotool search --sync --pid "$pid" | head -1)

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The SDL backend on a virtual display: the demo opens its window, takes ten timer messages,
-# draws, presents and ends with its exit code 7. Run by CTest when xvfb-run is installed, or by
+# draws, presents and ends with its exit code 7. Run by CTest when Xvfb is installed, or by
 # hand: tests/platform/sdl_smoke.sh build/default/tests/platform/platform_demo
 set -u
 demo=${1:?usage: sdl_smoke.sh path/to/platform_demo}
@@ -13,7 +13,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # OpenGL in software seen and given up for the software renderer, in a window made again).
 for driver in software ""; do
   if [ -n "$driver" ]; then export SDL_RENDER_DRIVER=$driver; else unset SDL_RENDER_DRIVER; fi
-  timeout 40 xvfb-run -a -s "-screen 0 800x600x24" "$demo" --smoke
+  timeout 40 "$(dirname "$0")/../support/with_display.sh" 800x600x24 -- "$demo" --smoke
   status=$?
   if [ "$status" -ne 7 ]; then
     echo "sdl smoke (renderer ${driver:-chosen by the layer}): expected exit code 7, got $status" >&2

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -240,8 +241,14 @@ class SaveAll : public TempDir {
     store_.Load([](rankhall::RankingTables&) {});
   }
   void TearDown() override {
+    console_.reset();
     ::close(log_fd_);
     TempDir::TearDown();
+  }
+  // The console's lines so far, once its writer has put them out.
+  std::string Log() {
+    EXPECT_TRUE(console_->Flush(std::chrono::seconds(10)));
+    return Read("console.log");
   }
   void Add(rankhall::GameId g, std::int32_t score, const char* name) {
     store_.WithTables([&](rankhall::RankingTables& t) { return t[g].InsertRanked(score, rankhall::WireName::From(name)); });
@@ -257,7 +264,7 @@ TEST_F(SaveAll, WritesNonEmptyTablesOnlyAndSaysSo) {
   EXPECT_TRUE(rankhall::SaveAllTables(store_, dir_.string(), *console_));
   EXPECT_EQ(Read("data47.txt"), "1\n1234,ABC\n");
   EXPECT_EQ(Read("data3.txt"), "1\n5,untouched\n");
-  EXPECT_EQ(Read("console.log"), "全データをディスクに保存しました。\n");
+  EXPECT_EQ(Log(), "全データをディスクに保存しました。\n");
 }
 
 // Here data12.txt is a FIFO, which is never replaced (and never waited on).
@@ -269,7 +276,7 @@ TEST_F(SaveAll, AFileThatCannotBeWrittenIsNamedAndNoSuccessIsClaimed) {
   EXPECT_FALSE(rankhall::SaveAllTables(store_, dir_.string(), *console_));
   EXPECT_EQ(fs::status(dir_ / "data12.txt").type(), fs::file_type::fifo);
   EXPECT_EQ(Read("data47.txt"), "1\n3,other\n");
-  const std::string log = Read("console.log");
+  const std::string log = Log();
   EXPECT_EQ(log.find("全データをディスクに保存しました。"), std::string::npos);
   EXPECT_EQ(log.rfind("data12.txt を保存できませんでした", 0), 0u) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);

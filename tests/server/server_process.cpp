@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -71,6 +72,7 @@ ServerProcess::ServerProcess(const fs::path& dir, Options options) {
     ::close(child_out);
   }
   if (pid_ < 0) throw std::runtime_error("fork");
+  reading_ = options.read_console;
   reader_ = std::thread([this] { ReadOutput(); });
 }
 
@@ -86,8 +88,12 @@ ServerProcess::~ServerProcess() {
 }
 
 void ServerProcess::ReadOutput() {
-  char buf[4096];
+  char buf[65536];
   while (!stop_) {
+    if (!reading_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
     pollfd p{out_fd_, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
     const ssize_t n = ::read(out_fd_, buf, sizeof buf);
@@ -121,9 +127,21 @@ std::size_t ServerProcess::Count(std::string_view text) const { return CountIn(O
 
 bool ServerProcess::WaitFor(std::string_view text, std::size_t times, double seconds) const {
   std::unique_lock guard(lock_);
-  return grew_.wait_for(guard, std::chrono::duration<double>(seconds),
-                        [&] { return CountIn(output_, text) >= times; });
+  // Counts on from where the last look ended: a rescan of a log of many megabytes for every
+  // chunk read would hold up the reader and, with it, the server's console.
+  std::size_t found = 0;
+  std::size_t from = 0;
+  return grew_.wait_for(guard, std::chrono::duration<double>(seconds), [&] {
+    for (std::size_t at = output_.find(text, from); at != std::string::npos; at = output_.find(text, from)) {
+      ++found;
+      from = at + text.size();
+    }
+    if (output_.size() + 1 > from + text.size()) from = std::max(from, output_.size() + 1 - text.size());
+    return found >= times;
+  });
 }
+
+void ServerProcess::ReadConsole() { reading_ = true; }
 
 void ServerProcess::Type(std::string_view keys) {
   if (::write(out_fd_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))

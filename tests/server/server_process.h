@@ -27,6 +27,8 @@ class ServerProcess {
     // The soft RLIMIT_FSIZE of the server (a write past it fails with EFBIG, SIGXFSZ ignored,
     // root bound too; prlimit on pid() lifts it); 0 leaves it alone.
     rlim_t file_size = 0;
+    // False: nobody reads the console (a dead session, a paused pager) until ReadConsole.
+    bool read_console = true;
   };
 
   ServerProcess(const std::filesystem::path& dir, Options options);
@@ -42,6 +44,8 @@ class ServerProcess {
   bool WaitFor(std::string_view text, std::size_t times = 1, double seconds = 20) const;
   // Start-up done and the data files loaded.
   bool WaitReady() const { return WaitFor("全データをロードしました。\n"); }
+  // Starts reading a console that was not read.
+  void ReadConsole();
   // Types into the terminal.
   void Type(std::string_view keys);
   void Signal(int sig);
@@ -63,6 +67,7 @@ class ServerProcess {
   int out_fd_ = -1;    // pty master or pipe read end
   int slave_fd_ = -1;  // kept open so the terminal's settings can be read after the server ends
   std::atomic<bool> stop_{false};
+  std::atomic<bool> reading_{true};
   std::thread reader_;
   mutable std::mutex lock_;
   mutable std::condition_variable grew_;

@@ -123,7 +123,11 @@ TEST_F(Sessions, AClientThatNeverReadsStallsNobodyElse) {
 }
 
 TEST_F(Sessions, AFailedSendEndsTheConnectionAfterItsRequest) {
-  Start();
+  // Console on a pipe: the flood logs some 400,000 lines, faster than the test may read them, so
+  // the console can drop lines, the send error's among them. A thread that went on serving into
+  // the dead connection would fail a send for each request it holds: thousands of lines, which
+  // no drop hides.
+  Start({ServerProcess::Input::Null});
   Client gone;
   // The connection thread blocks in send with many more requests already received.
   ASSERT_TRUE(SendWithoutReading(gone, Bytes(wire::EncodeCountRequest(6))));
@@ -132,11 +136,17 @@ TEST_F(Sessions, AFailedSendEndsTheConnectionAfterItsRequest) {
   const linger reset{1, 0};
   ::setsockopt(gone.fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   gone.Shut();
-  ASSERT_TRUE(server_->WaitFor("sendエラーです\n"));
+  const auto dropped = [&] { return server_->Output().find("行捨てました。\n") != std::string::npos; };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (server_->Count("sendエラーです\n") == 0 && !dropped() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   Client c;
   EXPECT_EQ(c.Count(6), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(server_->Count("sendエラーです\n"), 1u);
+  if (dropped())
+    EXPECT_LE(server_->Count("sendエラーです\n"), 1u);
+  else
+    EXPECT_EQ(server_->Count("sendエラーです\n"), 1u);
 }
 
 TEST_F(Sessions, RestartBindsAtOnceAfterServerClosedConnections) {
@@ -157,12 +167,12 @@ TEST_F(Sessions, RestartBindsAtOnceAfterServerClosedConnections) {
 
 TEST_F(Sessions, AcceptAtTheDescriptorLimitNeitherSpinsNorFloods) {
   Start({ServerProcess::Input::Null, 40});
-  // Without a terminal the console thread ends after the load: the accept loop and the signal
-  // thread stay, beside ThreadSanitizer's own background thread.
+  // Without a terminal the console thread ends after the load: the accept loop, the signal
+  // thread and the console's writer stay, beside ThreadSanitizer's own background thread.
 #if defined(__SANITIZE_THREAD__)
-  constexpr std::size_t kThreads = 3;
+  constexpr std::size_t kThreads = 4;
 #else
-  constexpr std::size_t kThreads = 2;
+  constexpr std::size_t kThreads = 3;
 #endif
   ASSERT_TRUE(server_->WaitThreads(kThreads)) << server_->Output();
   std::vector<Client> clients;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
-#include <mutex>
 #include <new>
 #include <unistd.h>
 #include <utility>
@@ -145,30 +144,37 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
 
 namespace {
 
-bool SaveEachTable(RankingStore& store, const std::string& dir, Console& console) {
-  struct Pending {
+// The text of every non-empty table at one moment.
+struct TableTexts {
+  struct File {
     GameId game;
     std::string text;
-    bool made;
+    bool made;  // false: the text did not fit in memory, and this file's save fails
   };
-  std::vector<Pending> files;
-  files.reserve(kTableCount);  // so that noting a table below cannot fail
-  store.WithTables([&](RankingTables& tables) {
-    for (std::size_t g = 0; g < kTableCount; ++g) {
-      if (tables[g].Size() == 0) continue;
-      Pending& f = files.emplace_back(Pending{static_cast<GameId>(g), {}, false});
-      try {
-        f.text = TableFileText(tables[g]);
-        f.made = true;
-      } catch (const std::bad_alloc&) {
-      }
-    }
-  });
+  std::vector<File> files;
+};
 
+// Runs under StoreLock. Throws std::bad_alloc only when not even the list fits.
+TableTexts CopyTables(const RankingTables& tables) {
+  TableTexts texts;
+  texts.files.reserve(kTableCount);  // so that noting a table below cannot fail
+  for (std::size_t g = 0; g < kTableCount; ++g) {
+    if (tables[g].Size() == 0) continue;
+    TableTexts::File& f = texts.files.emplace_back(TableTexts::File{static_cast<GameId>(g), {}, false});
+    try {
+      f.text = TableFileText(tables[g]);
+      f.made = true;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return texts;
+}
+
+bool WriteTables(TableTexts& texts, const std::string& dir, Console& console) {
   // Every file is tried before anything is reported, so the lines mark the end of the save.
   bool all = true;
   std::string report;
-  for (Pending& f : files) {
+  for (TableTexts::File& f : texts.files) {
     const std::string name = DataFileName(f.game);
     std::string error = "out of memory";
     if (!f.made || !WriteFileAtomically(PathIn(dir, name), f.text, error)) {
@@ -184,18 +190,19 @@ bool SaveEachTable(RankingStore& store, const std::string& dir, Console& console
 
 }  // namespace
 
-bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console) {
-  // Enter on the console and a stop signal may ask at the same moment; one save at a time keeps
-  // the temporary files and the order of the console lines apart.
-  static std::mutex save_lock;
-  std::lock_guard one_save(save_lock);
+bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console, const SaveSteps& steps) {
+  bool all = false;
   try {
-    return SaveEachTable(store, dir, console);
+    auto copy = [](const RankingTables& tables) { return CopyTables(tables); };
+    TableTexts texts = steps.last ? store.Seal(copy) : store.WithTables(copy);
+    if (steps.before_write) steps.before_write();
+    all = WriteTables(texts, dir, console);
   } catch (const std::bad_alloc&) {
     // Too little memory even to list the files: every old file stays as it was.
     console.Text("データを保存できませんでした (out of memory)\n");
-    return false;
   }
+  if (steps.after_write) steps.after_write();
+  return all;
 }
 
 }  // namespace rankhall

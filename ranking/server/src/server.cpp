@@ -1,13 +1,12 @@
 #include "rankhall/server.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstring>
-#include <memory>
+#include <string>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <optional>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "rankhall/datafile.h"
+#include "rankhall/session.h"
 #include "rankhall/terminal.h"
 #include "ranking/protocol.h"
 
@@ -27,13 +27,6 @@ namespace wire = ranking::protocol;
 // The kernel clamps this to its own limit (net.core.somaxconn); a burst of a few hundred
 // connects must wait in the queue, not be refused.
 constexpr int kBacklog = 4096;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::size_t kSessionStack = 4u << 20;
-#else
-// A connection thread needs little stack; small stacks let thousands of idle clients wait.
-constexpr std::size_t kSessionStack = 256u << 10;
-#endif
 
 // The stop signals; blocked in every thread and taken by the signal thread alone.
 sigset_t StopSignals() {
@@ -70,18 +63,117 @@ void PrintStartupReport(Console& console) {
   console.Text("iMaxUdpDg = 65507\n");  // the largest UDP payload over IPv4
 }
 
-// Saves every non-empty table, then ends the process. Runs on its own thread: a save needs
-// locks, memory and files, none of which a signal handler may touch.
+// How long a stop waits for its connection threads to close their sockets.
+constexpr std::chrono::milliseconds kCloseWait{2000};
+// How long the last lines may wait for a console that has stopped reading.
+constexpr std::chrono::milliseconds kLastLinesWait{2000};
+
+}  // namespace
+
+void SpareDescriptors::Take() {
+  for (int& fd : fds_)
+    if (fd < 0) fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+void SpareDescriptors::Release() {
+  for (int& fd : fds_) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+namespace {
+
+void SetWritingFiles(ServerState& state, bool writing) {
+  {
+    std::lock_guard guard(state.accept_lock);
+    state.writing_files = writing;
+  }
+  if (!writing) state.accept_cv.notify_all();
+}
+
+// The server goes on serving while an Enter's save writes; only an accept loop that has run out
+// of descriptors holds back, so that it does not take the spares the files need.
+void SaveOnEnter(ServerState& state) {
+  std::lock_guard one_save(state.save_lock);
+  SaveSteps steps;
+  steps.before_write = [&] {
+    SetWritingFiles(state, true);
+    state.spare.Release();
+  };
+  steps.after_write = [&] {
+    state.spare.Take();
+    SetWritingFiles(state, false);
+  };
+  SaveAllTables(state.store, state.data_dir, state.console, steps);
+}
+
+void StopAccepting(ServerState& state) {
+  {
+    std::lock_guard guard(state.accept_lock);
+    state.accepting = false;
+  }
+  // Wakes the accept loop, and refuses the connects still waiting in the queue and those to come.
+  ::shutdown(state.listener, SHUT_RD);
+}
+
+void ResumeAccepting(ServerState& state) {
+  // The socket keeps its port through the shutdown: listening again is all it takes.
+  if (::listen(state.listener, kBacklog) != 0) {
+    // Nothing can connect; the held results still reach the files at the next stop.
+    state.console.Text("listen Error\n");
+    return;
+  }
+  {
+    std::lock_guard guard(state.accept_lock);
+    state.accepting = true;
+  }
+  state.accept_cv.notify_all();
+}
+
+// A stop: once the signal is in, no connection is taken and no entry added after the tables are
+// copied; every connection ends, then every file is written. True when all were written and the
+// process may end. When a file cannot be written the server does not end: it says so and takes
+// up serving again as before the signal, since the results it holds (and those that come after)
+// reach the files at the next Enter or stop, while refusing saves until then would lose the
+// players' results for nothing.
+bool StopAndSave(ServerState& state) {
+  StopAccepting(state);
+  std::lock_guard one_save(state.save_lock);
+  SaveSteps steps;
+  steps.last = true;
+  steps.before_write = [&] {
+    // Only reads are left to the connections, and the process is about to end: their
+    // descriptors (and a server at its descriptor limit has no others) go to the files.
+    state.connections.CloseAll(kCloseWait);
+    state.spare.Release();
+  };
+  steps.after_write = [&] { state.spare.Take(); };
+  if (SaveAllTables(state.store, state.data_dir, state.console, steps)) return true;
+  state.console.Text(std::string("保存できなかったデータを失わないよう、サーバーは終了せずに動き続けます。") +
+                     (state.keys_read ? "Enter か停止シグナルで" : "停止シグナルで") + "もう一度保存します。\n");
+  state.store.Unseal();
+  state.connections.Reopen();
+  ResumeAccepting(state);
+  return false;
+}
+
+// Turns each stop signal into a stop. Runs on its own thread: a save needs locks, memory and
+// files, none of which a signal handler may touch.
 void SignalThread(ServerState& state) {
   const sigset_t stop = StopSignals();
-  int sig = 0;
-  while (::sigwait(&stop, &sig) != 0) {
+  for (;;) {
+    int sig = 0;
+    if (::sigwait(&stop, &sig) != 0) continue;
+    if (!StopAndSave(state)) continue;  // still up: the next signal tries again
+    terminal::Restore();
+    // The save's lines go out unless the console has stopped reading; the end does not wait for
+    // it beyond a bound.
+    state.console.Flush(kLastLinesWait);
+    // _exit: the other threads may still run; static destructors under them would pull the store
+    // away from their feet.
+    ::_exit(0);
   }
-  const bool saved = SaveAllTables(state.store, state.data_dir, state.console);
-  terminal::Restore();
-  // _exit: the other threads are still serving; running static destructors under them would
-  // pull the store away from their feet.
-  ::_exit(saved ? 0 : 1);
 }
 
 void LoadTables(ServerState& state) {
@@ -94,168 +186,16 @@ void ConsoleThread(ServerState& state) {
   const bool keys = terminal::EnterRaw(STDIN_FILENO);
   LoadTables(state);
   if (!keys) return;  // no terminal to read keys from: the server goes on without them
+  state.keys_read = true;
   for (;;) {
     unsigned char key = 0;
     const ssize_t n = ::read(STDIN_FILENO, &key, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the terminal hung up
-    if (key == 13) SaveAllTables(state.store, state.data_dir, state.console);
+    if (key == 13) SaveOnEnter(state);
   }
+  state.keys_read = false;
   terminal::Restore();
-}
-
-struct ClientLink {
-  int socket = -1;
-  sockaddr_in address{};
-  ServerState* server = nullptr;
-};
-
-class Session {
- public:
-  explicit Session(const ClientLink& data) : state_(*data.server), fd_(data.socket) {
-    char text[INET_ADDRSTRLEN] = "?";
-    ::inet_ntop(AF_INET, &data.address.sin_addr, text, sizeof text);
-    address_ = text;
-  }
-
-  void Run() {
-    state_.console.Line("接続 " + address_);
-    std::uint8_t buf[4096];
-    wire::RequestReader reader;
-    for (;;) {
-      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        state_.console.Text("recvエラーです\n");
-        return;
-      }
-      if (n == 0) return;  // the client closed its end
-      std::size_t used = 0;
-      for (std::size_t off = 0; off < static_cast<std::size_t>(n); off += used) {
-        const auto request = reader.Feed(buf + off, static_cast<std::size_t>(n) - off, used);
-        if (!request) break;
-        if (!Serve(*request) || send_failed_) return;
-      }
-    }
-  }
-
- private:
-  // Every reply goes out in one send call, so it never waits on the client's acknowledgement.
-  template <std::size_t N>
-  void Send(const std::array<std::uint8_t, N>& reply) {
-    std::size_t sent = 0;
-    while (sent < N) {
-      const ssize_t n = ::send(fd_, reply.data() + sent, N - sent, MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        // Not acted on here: the handler finishes its steps, then the connection ends. Linux
-        // still hands out what was received before a reset, so waiting for a receive to fail
-        // would serve every queued request into the dead connection, three lines each.
-        state_.console.Text("sendエラーです\n");
-        send_failed_ = true;
-        return;
-      }
-      sent += static_cast<std::size_t>(n);
-    }
-  }
-
-  std::string Prefix(wire::GameId game, const char* mark) const {
-    return address_ + ":" + std::to_string(unsigned{game}) + mark;
-  }
-
-  // Table work holds StoreLock; the log lines and the replies come before or after it, never
-  // inside, so a client that stops reading stalls nobody but itself.
-  bool Serve(const wire::Request& r) {
-    switch (r.cmd) {
-      case wire::kCmdSave: {
-        state_.console.Line(Prefix(r.game, " R データ保存 name=") + DisplayName(r.name.Text()) +
-                            " score=" + std::to_string(r.value));
-        const std::uint32_t rank = state_.store.WithTables(
-            [&](RankingTables& t) { return t[r.game].InsertRanked(r.value, r.name); });
-        Send(wire::EncodeSaveReply(static_cast<std::int32_t>(rank)));
-        state_.console.Line(Prefix(r.game, " S ランク送信 rank=") + std::to_string(rank));
-        return true;
-      }
-      case wire::kCmdReadTop:
-      case wire::kCmdReadBottom: {
-        state_.console.Line(Prefix(r.game, " R データ要求 order=") + std::to_string(r.value));
-        const auto entry = state_.store.WithTables([&](RankingTables& t) -> std::optional<RankingEntry> {
-          const RankingTable& table = t[r.game];
-          const auto index = static_cast<std::uint32_t>(r.value);  // every negative index is out of range
-          if (index >= table.Size()) return std::nullopt;
-          return r.cmd == wire::kCmdReadTop ? table.EntryFromTop(index) : table.EntryFromBottom(index);
-        });
-        if (!entry) {
-          Send(wire::EncodeBadIndexReply());
-          state_.console.Line(Prefix(r.game, " S 添字エラー"));
-          return true;
-        }
-        Send(wire::EncodeEntryReply(entry->name, entry->score));
-        state_.console.Line(Prefix(r.game, " S データ送信 name=") + DisplayName(entry->name.Text()) +
-                            " score=" + std::to_string(entry->score));
-        return true;
-      }
-      case wire::kCmdCount: {
-        state_.console.Line(Prefix(r.game, " R サイズ要求"));
-        const std::uint32_t count =
-            state_.store.WithTables([&](RankingTables& t) { return t[r.game].Size(); });
-        Send(wire::EncodeCountReply(static_cast<std::int32_t>(count)));
-        state_.console.Line(Prefix(r.game, " S サイズ送信 num=") + std::to_string(count));
-        return true;
-      }
-      case wire::kCmdClose:
-        state_.console.Line("切断 " + address_);
-        return false;
-      default:
-        return true;  // the reader hands out command bytes only
-    }
-  }
-
-  ServerState& state_;
-  int fd_;
-  std::string address_;
-  bool send_failed_ = false;
-};
-
-void* SessionThread(void* arg) {
-  ClientLink data;
-  {
-    // The thread owns the link from here on.
-    const std::unique_ptr<ClientLink> link(static_cast<ClientLink*>(arg));
-    data = *link;
-  }
-  try {
-    Session(data).Run();
-  } catch (const std::exception&) {
-    // Out of memory (or a thread resource) while serving: this connection ends, nothing else.
-  }
-  ::close(data.socket);
-  ServerState& state = *data.server;
-  {
-    std::lock_guard guard(state.ends_lock);
-    ++state.ends;
-  }
-  state.ends_cv.notify_one();
-  return nullptr;
-}
-
-bool StartSession(ServerState& state, int fd, const sockaddr_in& from) {
-  std::unique_ptr<ClientLink> link;
-  try {
-    link = std::make_unique<ClientLink>(ClientLink{fd, from, &state});
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  pthread_attr_t attr;
-  if (::pthread_attr_init(&attr) != 0) return false;
-  ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  ::pthread_attr_setstacksize(&attr, kSessionStack);
-  pthread_t thread;
-  const int r = ::pthread_create(&thread, &attr, SessionThread, link.get());
-  ::pthread_attr_destroy(&attr);
-  if (r != 0) return false;
-  link.release();  // now the thread's
-  return true;
 }
 
 // accept errors that belong to one client's failed connect; the next accept may well succeed.
@@ -269,24 +209,34 @@ bool IsOneClientError(int err) {
   }
 }
 
-[[noreturn]] void AcceptLoop(ServerState& state, int listener) {
+// While a stop holds the accept loop: waits until the server takes connections again.
+void WaitWhileStopped(ServerState& state) {
+  if (state.accepting.load()) return;
+  std::unique_lock lock(state.accept_lock);
+  state.accept_cv.wait(lock, [&] { return state.accepting.load(); });
+}
+
+// For an accept loop out of descriptors: waits while a save writes with the spares let go.
+void WaitWhileWritingFiles(ServerState& state) {
+  std::unique_lock lock(state.accept_lock);
+  state.accept_cv.wait(lock, [&] { return !state.writing_files; });
+}
+
+[[noreturn]] void AcceptLoop(ServerState& state) {
   // Connections wait in the backlog until the data files are read: a crowd of clients could
   // otherwise take the descriptors the load needs, and a file that fails to open would load
   // as an empty table and be overwritten at the next save.
   state.store.WaitUntilLoaded();
   bool starved = false;  // out of descriptors or memory: said once, until an accept succeeds
   for (;;) {
+    WaitWhileStopped(state);
     sockaddr_in from{};
     socklen_t from_len = sizeof from;
-    std::uint64_t ends_seen;
-    {
-      std::lock_guard guard(state.ends_lock);
-      ends_seen = state.ends;
-    }
-    const int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&from), &from_len, SOCK_CLOEXEC);
+    const std::uint64_t ends_seen = state.connections.Ends();
+    const int fd = ::accept4(state.listener, reinterpret_cast<sockaddr*>(&from), &from_len, SOCK_CLOEXEC);
     if (fd < 0) {
       const int err = errno;
-      if (err == EINTR) continue;
+      if (err == EINTR || !state.accepting.load()) continue;  // a stop has shut the socket down
       if (IsOneClientError(err)) {
         state.console.Text("accept error\n");
         continue;
@@ -295,11 +245,16 @@ bool IsOneClientError(int err) {
       // connection thread gives a descriptor back, or a little while.
       if (!starved) state.console.Text("accept error\n");
       starved = true;
-      std::unique_lock lock(state.ends_lock);
-      state.ends_cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return state.ends != ends_seen; });
+      state.connections.WaitForEnd(ends_seen, std::chrono::milliseconds(100));
+      WaitWhileWritingFiles(state);
       continue;
     }
     starved = false;
+    if (!state.accepting.load()) {
+      // Taken just as a stop came in: it must not be served.
+      ::close(fd);
+      continue;
+    }
     const int one = 1;
     // Replies are one send each already; no-delay also keeps pipelined replies from waiting.
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -362,6 +317,8 @@ int RunServer() {
     return -4;
   }
   console.Text("listen関数成功です\naccept関数で待機します\n");
+  state.listener = listener;
+  state.spare.Take();
 
   if (!StartThread([] { SignalThread(state); })) {
     // Without the thread nobody waits for the stop signals: let them end the process as usual.
@@ -372,7 +329,7 @@ int RunServer() {
     // No console thread: load here, before the first connection is taken, and go on without keys.
     LoadTables(state);
   }
-  AcceptLoop(state, listener);
+  AcceptLoop(state);
 }
 
 }  // namespace rankhall

@@ -169,20 +169,6 @@ std::uint32_t RankingTable::InsertRanked(std::int32_t score, const WireName& nam
 
 void RankingTable::Append(const RankingEntry& entry) { InsertAt(size_, entry); }
 
-StoreMutex::StoreMutex() {
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-#ifdef PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP
-  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
-#endif
-  pthread_mutex_init(&mutex_, &attr);
-  pthread_mutexattr_destroy(&attr);
-}
-
-StoreMutex::~StoreMutex() { pthread_mutex_destroy(&mutex_); }
-void StoreMutex::lock() { pthread_mutex_lock(&mutex_); }
-void StoreMutex::unlock() { pthread_mutex_unlock(&mutex_); }
-
 void RankingStore::WaitForLoad() {
   std::unique_lock lock(gate_lock_);
   gate_cv_.wait(lock, [this] { return loaded_.load(std::memory_order_acquire); });

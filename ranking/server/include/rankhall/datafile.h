@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,10 +66,22 @@ std::string TableFileText(const RankingTable& table);
 // left on device").
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::string& error);
 
+// What a save does beyond copying the tables and writing the files.
+struct SaveSteps {
+  // A stop's save: the copy seals the store in the same hold of StoreLock (RankingStore::Seal),
+  // so no client is told of a result that misses the files.
+  bool last = false;
+  // After the copy, before the first file is written (a stop ends its connections and lets its
+  // spare descriptors go here), and after the last file (also when the save failed).
+  std::function<void()> before_write;
+  std::function<void()> after_write;
+};
+
 // Writes every non-empty table to its file. The tables are copied to text under StoreLock and
 // written after it is released, so requests go on while the disk works. Prints one line naming
 // each file that could not be written, and "全データをディスクに保存しました。" only when every file
-// was written. Saves from different threads run one after another. True when all went well.
-bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console);
+// was written. Callers keep saves to one at a time (the temporary files and the order of the
+// console lines depend on it). True when all went well.
+bool SaveAllTables(RankingStore& store, const std::string& dir, Console& console, const SaveSteps& steps = {});
 
 }  // namespace rankhall

@@ -16,9 +16,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
+#include <optional>
 #include <utility>
 
+#include "rankhall/short_mutex.h"
 #include "ranking/protocol.h"
 
 namespace rankhall {
@@ -113,22 +114,6 @@ class RankingTable {
 
 using RankingTables = std::array<RankingTable, kTableCount>;
 
-// StoreLock. Table work under it takes a microsecond or two, so a thread that finds it taken
-// spins a little before it sleeps: handing a short lock over through the kernel every time
-// would cost more than the work it guards.
-class StoreMutex {
- public:
-  StoreMutex();
-  ~StoreMutex();
-  StoreMutex(const StoreMutex&) = delete;
-  StoreMutex& operator=(const StoreMutex&) = delete;
-  void lock();
-  void unlock();
-
- private:
-  pthread_mutex_t mutex_;
-};
-
 // The 256 tables and StoreLock. Requests reach the tables only through WithTables, which first
 // waits until the load has finished; the load itself goes through Load.
 class RankingStore {
@@ -144,6 +129,29 @@ class RankingStore {
     if (!loaded_.load(std::memory_order_acquire)) WaitForLoad();
     std::lock_guard lock(lock_);
     return std::forward<F>(f)(*tables_);
+  }
+
+  // A client's save: inserts into table `game` and returns the rank, or nothing (and no entry)
+  // once a last save has sealed the store. Throws std::bad_alloc as the table's insert does.
+  std::optional<std::uint32_t> InsertRanked(GameId game, std::int32_t score, const WireName& name) {
+    return WithTables([&](RankingTables& tables) -> std::optional<std::uint32_t> {
+      if (sealed_) return std::nullopt;
+      return tables[game].InsertRanked(score, name);
+    });
+  }
+
+  // Runs f(tables) holding StoreLock and seals the store in the same hold: from then on
+  // InsertRanked adds nothing, so what f copies stays everything any client was told is kept.
+  // The store stays sealed until Unseal (also when f throws).
+  template <class F>
+  decltype(auto) Seal(F&& f) {
+    return WithTables([&](RankingTables& tables) -> decltype(auto) {
+      sealed_ = true;
+      return std::forward<F>(f)(tables);
+    });
+  }
+  void Unseal() {
+    WithTables([&](RankingTables&) { sealed_ = false; });
   }
 
   // Blocks until the load has finished (returns at once after it).
@@ -166,8 +174,9 @@ class RankingStore {
   void WaitForLoad();
   void OpenToRequests();
 
-  StoreMutex lock_;
+  ShortMutex lock_;  // StoreLock: table work under it takes a microsecond or two
   std::atomic<bool> loaded_{false};
+  bool sealed_ = false;  // guarded by lock_
   std::mutex gate_lock_;  // only for waiting on loaded_ before the load is done
   std::condition_variable gate_cv_;
   std::unique_ptr<RankingTables> tables_;
