@@ -1,8 +1,8 @@
 // lumaro itself on the headless backend: one replayed route through all ten stages and the
 // extra stage (so each shipped stage is proven finishable), with the bars and result screens
 // checked against the pictures they are drawn from; a game lost in a pit to the name dialog and
-// "score.dat" byte by byte; the quit and restart confirms; the window closed mid-game; a missing
-// stage file.
+// "score.dat" byte by byte; the window closed in the name dialog; the quit and restart confirms;
+// the window closed mid-game; a missing stage file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,18 +196,24 @@ std::string PitStage() {
   return text;
 }
 
-TEST(Program, AGameLostInPitsEndsInTheNameDialogAndTheScoreFile) {
-  ProgramRun run;
+// Five falls in a row on the pit stage over `stored` results: the last life lost ends the game,
+// and the name dialog is open, "るまろ" typed in it, when this returns.
+void FallToTheNameDialog(ProgramRun& run, Script& s, const std::string& stored) {
   run.WriteFile("StageFiles/stage1.dat", PitStage());
-  run.WriteFile("score.dat", "300,AAA\r\n100,BBB\r\n");
-  Script s(true);
+  run.WriteFile("score.dat", stored);
   StartGame(s, false);
-  s.Now("down Up");  // five falls in a row: the last life lost ends the game
+  s.Now("down Up");
   s.Wait(7000);
   s.Now("up Up");
   s.Wait(3000);
   s.Now("type るまろ");
   s.Wait(100);
+}
+
+TEST(Program, AGameLostInPitsEndsInTheNameDialogAndTheScoreFile) {
+  ProgramRun run;
+  Script s(true);
+  FallToTheNameDialog(run, s, "300,AAA\r\n100,BBB\r\n");
   s.Now("answer OK");
   s.Wait(1000);
   s.Now("capture ranking.png");
@@ -256,6 +262,23 @@ TEST(Program, AGameLostInPitsEndsInTheNameDialogAndTheScoreFile) {
   ExpectSame(retry, retryPicture, {0, 0, 640, 480}, "the retry screen");
   platform::PixelBuffer opening = run.Capture("opening.png"), openingPicture = Compose(run, {{"opensc.img", {0, 0, 640, 480}, {0, 0}}});
   ExpectSame(opening, openingPicture, {0, 0, 640, 480}, "the next game's opening picture");
+}
+
+TEST(Program, ClosingTheWindowInTheNameDialogRecordsNothingAndEndsAtOnce) {
+  ProgramRun run;
+  Script s(true);
+  FallToTheNameDialog(run, s, "300,AAA\r\n");
+  const long closeAt = s.t;
+  s.Now("close");  // the game window's close, not the dialog's
+  s.Wait(5000);
+  s.Now("end");
+  EXPECT_EQ(run.Run(s.text, std::chrono::seconds(400)), 0);
+  const long end = run.TimeOf("end exit code=0");
+  EXPECT_GE(end, closeAt);
+  EXPECT_LT(end, closeAt + 40) << run.Transcript();
+  EXPECT_EQ(run.Lines(" closed dialog caption=\"ランキング登録\" result=2").size(), 1u) << run.Transcript();
+  EXPECT_TRUE(run.Lines(" text ").empty());
+  EXPECT_EQ(run.ReadFile("score.dat"), "300,AAA\r\n");
 }
 
 TEST(Program, EscAskedTwiceQuitsAndEnterPlaysOn) {

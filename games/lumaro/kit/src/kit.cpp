@@ -225,7 +225,14 @@ void Kit::MessageBox(std::string_view textUtf8, std::string_view captionUtf8) {
 
 int Kit::RunDialog(const platform::DialogTemplate& t, platform::DialogProc proc) {
   if (mustEnd_) return platform::kIdCancel;
-  return system_.RunDialog(window_ && window_->Alive() ? window_ : nullptr, t, std::move(proc));
+  // The dialog stands in the game window, so the window's own close reaches the dialog; it is
+  // the end of the program as well, which the game sees once the dialog has ended.
+  platform::Window* owner = window_ && window_->Alive() ? window_ : nullptr;
+  if (!proc) return system_.RunDialog(owner, t, nullptr);
+  return system_.RunDialog(owner, t, [this, &proc](platform::Dialog& d, const platform::DialogMessage& m) {
+    if (m.kind == platform::DialogMessage::Kind::Close && m.id == platform::kCloseOfOwner) mustEnd_ = true;
+    return proc(d, m);
+  });
 }
 
 }  // namespace lumaro::kit

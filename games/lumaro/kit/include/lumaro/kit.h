@@ -78,7 +78,8 @@ class Kit {
   // A message box with one OK button, in the game window once it exists.
   void MessageBox(std::string_view textUtf8, std::string_view captionUtf8);
   // A modal dialog in the game window; what the procedure passed to End. Ends at once with
-  // kIdCancel once the program must end.
+  // kIdCancel once the program must end; the window's close while it runs reaches the procedure
+  // as the dialog's Close (so Cancel) and ends the program too.
   int RunDialog(const platform::DialogTemplate& t, platform::DialogProc proc);
   // One pass of a polling loop: takes in the window's messages and waits for input a moment,
   // so the loop neither spins a core nor misses the window's close.
