@@ -20,12 +20,14 @@ std::vector<std::pair<float, float>> LeafOutline(float x0, float y0, float x1, f
   const float nx = -dy / len, ny = dx / len;
   std::vector<std::pair<float, float>> pts;
   constexpr int kSteps = 16;
+  // sin(kPi) in float is a hair below 0, and pow of a negative number is NaN: a NaN point would
+  // leave the outline open at the tip and fill its whole row.
   for (int i = 0; i <= kSteps; ++i) {
-    const float t = static_cast<float>(i) / kSteps, w = width / 2 * std::pow(std::sin(kPi * t), 0.85f);
+    const float t = static_cast<float>(i) / kSteps, w = width / 2 * std::pow(std::max(0.f, std::sin(kPi * t)), 0.85f);
     pts.emplace_back(x0 + dx * t + nx * w, y0 + dy * t + ny * w);
   }
   for (int i = kSteps - 1; i > 0; --i) {
-    const float t = static_cast<float>(i) / kSteps, w = width / 2 * std::pow(std::sin(kPi * t), 0.85f);
+    const float t = static_cast<float>(i) / kSteps, w = width / 2 * std::pow(std::max(0.f, std::sin(kPi * t)), 0.85f);
     pts.emplace_back(x0 + dx * t - nx * w, y0 + dy * t - ny * w);
   }
   return pts;

@@ -99,6 +99,9 @@ Canvas Dialogue(Art& a, unsigned seed, bool night, const std::string& title, Col
     a.Centred(c, kW / 2, y, l.text, l.px, l.colour, true, 2);
     y += l.px + 14;
   }
+  // A single line leaves room above the keys for the three characters.
+  if (y <= 250)
+    for (int i = 0; i < 3; ++i) Art::Character(c, i, 259.f + i * 44, 262, 34);
   KeyHints(a, c, 320, keys);
   return c;
 }
@@ -365,18 +368,23 @@ Canvas Complete(Art& a) {
   return c;
 }
 
+// The ranking's own picture shows alone for one frame; then the Complete picture covers its top
+// left (433 x 287), the dark layer all of it, and the texts stand at (0, 0) and at x 50, y 70 to
+// 398. So what stays in sight is laid out around them: the title below the five lines, the
+// characters in the column right of the Complete picture.
 Canvas Ranking(Art& a) {
   Canvas c(kW, kH);
   a.Night(c, 61);
-  a.Logo(c, kW / 2, 180, "RANKING", 90, Rgb8(255, 236, 140), Rgb8(255, 140, 80), Rgb8(140, 120, 255));
-  for (int i = 0; i < 3; ++i) Art::Character(c, i, 220.f + i * 70, 320, 56);
+  a.Logo(c, kW / 2, 404, "RANKING", 62, Rgb8(255, 236, 140), Rgb8(255, 140, 80), Rgb8(140, 120, 255));
+  for (int i = 0; i < 4; ++i) Art::Character(c, i, 540, 40.f + i * 86, 62);
   return c;
 }
 
-// The dark layer the ranking's texts stand on: black at two thirds opacity (its mask is grey).
+// The dark layer the ranking's texts stand on: black at four fifths opacity (its mask is grey),
+// so the Complete picture stays in sight under the texts without fighting them.
 Canvas Blacky() {
   Canvas c = Canvas::Clear(kW, kH);
-  c.FillRect(0, 0, kW, kH, Rgb8(6, 4, 20), 0.68f);
+  c.FillRect(0, 0, kW, kH, Rgb8(6, 4, 20), 0.78f);
   return c;
 }
 
@@ -424,7 +432,7 @@ int main(int argc, char** argv) {
                   {{"Esc", "やめる"}, {"Enter", "つづける"}}),
          "endjudge", F::Png);
   o.Save(Dialogue(a, 73, false, "さいしょから やりなおす？", kGold,
-                  {{"ステージ1の はじめに もどります", 20, kInk}}, {{"Esc", "やりなおす"}, {"Enter", "つづける"}}),
+                  {{"タイトルから あたらしいゲームを はじめます", 20, kInk}}, {{"Esc", "やりなおす"}, {"Enter", "つづける"}}),
          "reset", F::Png);
   o.Save(Dialogue(a, 79, true, "EXTRA STAGE", kGold,
                   {{"金の葉を 10まい ぜんぶ あつめた！", 22, kInk}, {"さいごの ステージに ちょうせん！", 20, Rgb8(190, 210, 255)}},
