@@ -72,48 +72,7 @@ constexpr int kBandTop = 432;
 
 // ---- Shared pieces -----------------------------------------------------------------------------
 
-struct Text {
-  TextEngine& engine;
-
-  // Draws a line with its cell's top-left at (x, y); returns its advance.
-  int Line(Canvas& c, int x, int y, std::string_view s, int px, Colour colour, bool bold = false,
-           Face face = Face::PGothic, bool shadow = true) {
-    const TextRun run = engine.Render(face, px, bold, s);
-    if (shadow) c.Paint(run.mask, x + 1, y + 1, kShadow, 0.8f);
-    c.Paint(run.mask, x, y, colour);
-    return run.advance;
-  }
-  int Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold = false) {
-    const int w = engine.Measure(Face::PGothic, px, bold, s);
-    return Line(c, cx - w / 2, y, s, px, colour, bold);
-  }
-  // A wrapped paragraph; returns the y below it.
-  int Paragraph(Canvas& c, int x, int y, int width, std::string_view s, int px, int lineHeight,
-                Colour colour) {
-    for (const std::string& line : engine.Wrap(Face::PGothic, px, false, s, width)) {
-      Line(c, x, y, line, px, colour);
-      y += lineHeight;
-    }
-    return y;
-  }
-  // A title word with a gradient fill, a dark outline and a soft glow.
-  void Logo(Canvas& c, int cx, int y, std::string_view s, int px, Colour top, Colour bottom, Colour glow) {
-    const TextRun run = engine.Render(Face::PGothic, px, true, s);
-    const int margin = px / 6;
-    const Mask fill = Padded(run.mask, margin);
-    const Mask outline = Grow(fill, std::max(2, px / 28));
-    const Mask halo = Soften(Grow(fill, px / 12), px / 10);
-    const int x = cx - run.advance / 2 - margin, top_y = y - margin;
-    c.Paint(halo, x, top_y, glow, 0.9f);
-    c.Paint(outline, x + 2, top_y + 3, kShadow, 0.9f);
-    c.Paint(outline, x, top_y, Rgb8(40, 16, 64));
-    const int h = fill.height;
-    c.PaintShaded(fill, x, top_y, [&](int, int j) {
-      const float t = std::clamp((static_cast<float>(j) - margin) / (h - 2.f * margin), 0.f, 1.f);
-      return t < 0.48f ? Mix(Mix(top, kWhite, 0.35f), top, t / 0.48f) : Mix(top, bottom, (t - 0.48f) / 0.52f);
-    });
-  }
-};
+using Text = Lettering;
 
 // The night sky behind every screen: a gradient, soft coloured glows, faint falling blocks and
 // stars.

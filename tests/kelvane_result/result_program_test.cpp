@@ -27,6 +27,7 @@
 #include "platform/encoding.h"
 #include "platform/png.h"
 #include "ranking/client.h"
+#include "ranking_table.h"
 #include "result_fixture.h"
 
 namespace kelvane::testing {
@@ -164,31 +165,13 @@ RunResult RunProgram(const std::string& program, const fs::path& dir, const std:
   return out;
 }
 
-// One table row as the server holds it.
-struct Entry {
-  std::int32_t score;
-  std::string name;
-};
+using Entry = client_test::TableEntry;
 
 // The table of kelvane's GameId, read through the client.
-std::vector<Entry> ServerTable() {
-  std::vector<Entry> table;
-  if (!rc::ConnectServer(ranking::protocol::kGameIdKelvane, rc::kRankingTimeoutMs)) return table;
-  if (rc::LoadCount()) {
-    const std::int32_t count = rc::ClientState().EntryCount;
-    for (std::int32_t i = 0; i < count && rc::LoadEntry(i, true); ++i)
-      table.push_back({rc::ClientState().EntryScore, rc::ClientState().EntryName.data()});
-  }
-  rc::DisconnectServer();
-  return table;
-}
+std::vector<Entry> ServerTable() { return client_test::ReadTable(ranking::protocol::kGameIdKelvane); }
 
 bool Seed(const std::vector<Entry>& entries) {
-  if (!rc::ConnectServer(ranking::protocol::kGameIdKelvane, rc::kRankingTimeoutMs)) return false;
-  bool ok = true;
-  for (const Entry& e : entries) ok = ok && rc::SaveScore(e.score, e.name.c_str());
-  rc::DisconnectServer();
-  return ok;
+  return client_test::SeedTable(ranking::protocol::kGameIdKelvane, entries);
 }
 
 // The network test's program folder: a working directory with dat/ beside it.

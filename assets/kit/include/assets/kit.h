@@ -152,6 +152,30 @@ class TextEngine {
   std::unique_ptr<Impl> impl_;
 };
 
+// Lettering for pictures: lines of text with a drop shadow, centred lines, wrapped paragraphs, and
+// title words with a gradient fill, a dark outline and a soft glow. `shadow` is the colour of
+// every shadow it casts.
+class Lettering {
+ public:
+  explicit Lettering(TextEngine& engine, Colour shadow = Rgb8(8, 8, 24)) : engine(engine), shadow_(shadow) {}
+
+  // Draws a line with its cell's top-left at (x, y); returns its advance.
+  int Line(Canvas& c, int x, int y, std::string_view s, int px, Colour colour, bool bold = false,
+           Face face = Face::PGothic, bool shadow = true);
+  int Width(std::string_view s, int px, bool bold = false);
+  int Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold = false);
+  // A wrapped paragraph; returns the y below it.
+  int Paragraph(Canvas& c, int x, int y, int width, std::string_view s, int px, int lineHeight, Colour colour);
+  // A title word centred on cx: the fill runs from `top` (lit near its top) to `bottom`.
+  void Logo(Canvas& c, int cx, int y, std::string_view s, int px, Colour top, Colour bottom, Colour glow,
+            Colour outline = Rgb8(40, 16, 64));
+
+  TextEngine& engine;
+
+ private:
+  Colour shadow_;
+};
+
 // A small deterministic generator for scattering decoration.
 class Scatter {
  public:
