@@ -5,6 +5,7 @@
 # that server on 127.0.0.1.
 #   scripts/run.sh          rankhall (if needed) and kelvane
 #   scripts/run.sh solo     kelvane-solo alone (it keeps its results in local score files)
+#   scripts/run.sh lumaro   lumaro alone (its ranking is the local score file score.dat)
 #   scripts/run.sh burrin   rankhall (if needed) and burrin
 #   scripts/run.sh server   rankhall only
 # Only one Kelvane program runs at a time. In the rankhall console, Enter saves every table;
@@ -16,9 +17,10 @@ what=${1:-kelvane}
 case "$what" in
   kelvane) program=kelvane server=yes ;;
   solo) program=kelvane-solo server=no ;;
+  lumaro) program=lumaro server=no ;;
   burrin) program=burrin server=yes ;;
   server) program= server=yes ;;
-  *) echo "usage: scripts/run.sh [kelvane|solo|burrin|server]" >&2; exit 2 ;;
+  *) echo "usage: scripts/run.sh [kelvane|solo|lumaro|burrin|server]" >&2; exit 2 ;;
 esac
 scripts/install-deps.sh
 
@@ -37,8 +39,8 @@ bin=$root/build/default/bin
 # server's console as a connection that never ends.
 server_listening() { ss -Hltn 'sport = :7654' 2>/dev/null | grep -q .; }
 
-# The game reads its pictures (dat/ or bitmap/), its maps (map/), its score files and ServerIP.txt
-# from its own folder.
+# The game reads its pictures (dat/, image/ or bitmap/), its stages or maps (StageFiles/, map/),
+# its score files and ServerIP.txt from its own folder.
 run_game() { cd "$bin/$program" && exec "./$program"; }
 
 if [ "$server" = no ]; then
