@@ -131,7 +131,9 @@ class DialogImpl final : public DialogOverlay {
         if (m.code >= 0x20 && m.code != 0x7F && m.param == 0) Insert(static_cast<char32_t>(m.code));
         break;
       case MessageKind::Close:
-        PressClose();
+        // Alt+F4 comes routed as Close with its key; any other Close is the close of the window
+        // the dialog stands in: its owner's, when it has one (else the dialog's own window's).
+        PressClose(owner_ && m.code != static_cast<std::uint32_t>(platform::Key::F4) ? kCloseOfOwner : 0);
         break;
       default:
         break;
@@ -252,8 +254,8 @@ class DialogImpl final : public DialogOverlay {
   }
   void Command(int id) { Send(DialogMessage{DialogMessage::Kind::Command, id}); }
   // The close box: Close to the procedure first; Cancel when it does not handle it.
-  void PressClose() {
-    const bool handled = proc_ && proc_(*this, DialogMessage{DialogMessage::Kind::Close, 0});
+  void PressClose(int from = 0) {
+    const bool handled = proc_ && proc_(*this, DialogMessage{DialogMessage::Kind::Close, from});
     if (!handled && !done_) Command(kIdCancel);
   }
   void PressMnemonic(std::uint32_t key) {

@@ -448,7 +448,7 @@ TEST(Frame, ResizeErasesAndInvalidatesTheWholeCanvas) {
 
 TEST(Dialog, CloseBoxComesAsCloseBeforeItFallsBackToCancel) {
   // Esc is Cancel; the owner's close, Alt+F4 and the close box are Close, which a procedure that
-  // handles it keeps from becoming Cancel.
+  // handles it keeps from becoming Cancel; the owner's close says it is the owner's.
   HeadlessRun run(
       "10 press Escape\n+10 close\n+10 down LMenu\n+0 press F4\n+0 up LMenu\n+10 answer close\n+10 answer #1\n"
       "+10 answer close\n+10 answer #1\n"
@@ -459,7 +459,7 @@ TEST(Dialog, CloseBoxComesAsCloseBeforeItFallsBackToCancel) {
     std::vector<std::string> got;
     run.system->RunDialog(w, NameDialog(0), [&](Dialog& d, const DialogMessage& m) {
       if (m.kind == DialogMessage::Kind::Close) {
-        got.push_back("Close");
+        got.push_back(m.id == kCloseOfOwner ? "Close of owner" : "Close");
         return handleClose;
       }
       if (m.kind == DialogMessage::Kind::Command) {
@@ -470,7 +470,7 @@ TEST(Dialog, CloseBoxComesAsCloseBeforeItFallsBackToCancel) {
     });
     return got;
   };
-  EXPECT_EQ(runWith(true), (std::vector<std::string>{"2", "Close", "Close", "Close", "1"}));
+  EXPECT_EQ(runWith(true), (std::vector<std::string>{"2", "Close of owner", "Close", "Close", "1"}));
   EXPECT_EQ(runWith(false), (std::vector<std::string>{"Close", "2", "1"}));
   EXPECT_EQ(run.system->RunDialog(w, NameDialog(0), nullptr), kIdCancel);  // no procedure: Cancel ends it
 }

@@ -57,8 +57,12 @@ struct DialogMessage {
     Close,    // the close box, Alt+F4, or the owner window's close; unhandled: Command(kIdCancel)
   };
   Kind kind = Kind::Init;
-  int id = 0;
+  int id = 0;  // Close: kCloseOfOwner when the owner window was asked to close, else 0
 };
+
+// The id of a Close that came from the owner window's own close (its title bar's close box): the
+// window was asked to close, not only the dialog, so a program may take it as its own end too.
+inline constexpr int kCloseOfOwner = 1;
 
 class Dialog {
  public:
