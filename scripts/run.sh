@@ -7,6 +7,7 @@
 #   scripts/run.sh solo     kelvane-solo alone (it keeps its results in local score files)
 #   scripts/run.sh lumaro   lumaro alone (its ranking is the local score file score.dat)
 #   scripts/run.sh burrin   rankhall (if needed) and burrin
+#   scripts/run.sh vantor   rankhall (if needed) and Vantor against it
 #   scripts/run.sh server   rankhall only
 # Only one Kelvane program runs at a time. In the rankhall console, Enter saves every table;
 # closing the terminal or `kill <pid>` (SIGTERM) saves and ends the server.
@@ -19,8 +20,9 @@ case "$what" in
   solo) program=kelvane-solo server=no ;;
   lumaro) program=lumaro server=no ;;
   burrin) program=burrin server=yes ;;
+  vantor|Vantor) program=Vantor server=yes ;;
   server) program= server=yes ;;
-  *) echo "usage: scripts/run.sh [kelvane|solo|lumaro|burrin|server]" >&2; exit 2 ;;
+  *) echo "usage: scripts/run.sh [kelvane|solo|lumaro|burrin|vantor|server]" >&2; exit 2 ;;
 esac
 scripts/install-deps.sh
 
@@ -39,8 +41,8 @@ bin=$root/build/default/bin
 # server's console as a connection that never ends.
 server_listening() { ss -Hltn 'sport = :7654' 2>/dev/null | grep -q .; }
 
-# The game reads its pictures (dat/, image/ or bitmap/), its stages or maps (StageFiles/, map/),
-# its score files and ServerIP.txt from its own folder.
+# The game reads its pictures (dat/, image/, bitmap/ or res/), its stages or maps (StageFiles/,
+# map/), its score files and ServerIP.txt from its own folder.
 run_game() { cd "$bin/$program" && exec "./$program"; }
 
 if [ "$server" = no ]; then

@@ -31,22 +31,7 @@
 namespace platform::core {
 namespace {
 
-bool IsInput(MessageKind k) {
-  switch (k) {
-    case MessageKind::KeyDown:
-    case MessageKind::KeyUp:
-    case MessageKind::SysKeyDown:
-    case MessageKind::SysKeyUp:
-    case MessageKind::Char:
-    case MessageKind::MouseMove:
-    case MessageKind::ButtonDown:
-    case MessageKind::ButtonUp:
-    case MessageKind::Close:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsInput(MessageKind k) { return IsDeviceInput(k) || k == MessageKind::Close; }
 
 class SystemImpl final : public System,
                          public EventSink,

@@ -156,7 +156,16 @@ class SdlBackend final : public Backend {
     e.type = wakeEvent_;
     SDL_PushEvent(&e);  // thread-safe
   }
-  void Sleep(std::uint32_t ms) override { SDL_Delay(ms); }
+  // The window stays alive for the desktop while the program sleeps (no "not responding"): the
+  // system's events are taken in until the time is up, as input queued for later, never handled.
+  void Sleep(std::uint32_t ms) override {
+    const Uint32 end = SDL_GetTicks() + ms;
+    for (;;) {
+      const Uint32 now = SDL_GetTicks();
+      if (SDL_TICKS_PASSED(now, end)) return;
+      Pump(end - now);
+    }
+  }
   std::uint32_t StartTicker(std::uint32_t periodMs, std::function<void()> tick) override {
     return tickers_.Start(periodMs, std::move(tick));
   }

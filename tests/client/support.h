@@ -295,6 +295,22 @@ class Rankhall {
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
   bool Ready() const { return ready_; }
+  // The server's working directory, where its data files are written.
+  const fs::path& Dir() const { return dir_; }
+  // The operator's stop signal (SIGTERM): the server saves every table and ends. True when it
+  // ended within a few seconds.
+  bool Stop() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    return true;
+  }
   std::string Console() const {
     std::ifstream in(dir_ / "console.log", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

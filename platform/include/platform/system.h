@@ -69,6 +69,24 @@ enum class MessageKind : std::uint8_t {
   User,        // posted by the program: code and param are its own
 };
 
+// The keyboard and mouse messages: what a modal box keeps from its owner, and what a program may
+// drop from its queue when it wants no typed-ahead input.
+constexpr bool IsDeviceInput(MessageKind k) {
+  switch (k) {
+    case MessageKind::KeyDown:
+    case MessageKind::KeyUp:
+    case MessageKind::SysKeyDown:
+    case MessageKind::SysKeyUp:
+    case MessageKind::Char:
+    case MessageKind::MouseMove:
+    case MessageKind::ButtonDown:
+    case MessageKind::ButtonUp:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Message::param of a Close that comes from the operator's SIGINT or SIGTERM. It reaches the
 // window once every open box, dialog and menu has been closed (see System::MessageBox).
 inline constexpr std::int64_t kCloseFromSignal = 1;
@@ -267,7 +285,9 @@ class System {
   virtual std::uint32_t Milliseconds() = 0;
   // Seconds since the epoch (time(NULL)).
   virtual std::int64_t WallSeconds() = 0;
-  // Sleeps without handling messages (the window surface is shown first).
+  // Sleeps without handling messages (the window surface is shown first). The desktop's events
+  // are still taken in meanwhile, as input queued for after the sleep, so the window stays
+  // responsive to the desktop.
   virtual void Sleep(std::uint32_t ms) = 0;
 
   // ---- ending
