@@ -356,17 +356,20 @@ std::vector<std::string> TextEngine::Wrap(Face face, int pixels, bool bold, std:
 // ---- Lettering ------------------------------------------------------------------------------
 
 int Lettering::Line(Canvas& c, int x, int y, std::string_view s, int px, Colour colour, bool bold, Face face,
-                    bool shadow) {
+                    bool shadow, int outline, Colour edge) {
   const TextRun run = engine.Render(face, px, bold, s);
   if (shadow) c.Paint(run.mask, x + 1, y + 1, shadow_, 0.8f);
+  if (outline > 0)
+    c.Paint(Grow(Padded(run.mask, outline + 1), outline), x - outline - 1, y - outline - 1, edge);
   c.Paint(run.mask, x, y, colour);
   return run.advance;
 }
 
 int Lettering::Width(std::string_view s, int px, bool bold) { return engine.Measure(Face::PGothic, px, bold, s); }
 
-int Lettering::Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold) {
-  return Line(c, cx - Width(s, px, bold) / 2, y, s, px, colour, bold);
+int Lettering::Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold,
+                       bool shadow, int outline, Colour edge) {
+  return Line(c, cx - Width(s, px, bold) / 2, y, s, px, colour, bold, Face::PGothic, shadow, outline, edge);
 }
 
 int Lettering::Paragraph(Canvas& c, int x, int y, int width, std::string_view s, int px, int lineHeight,
@@ -379,21 +382,22 @@ int Lettering::Paragraph(Canvas& c, int x, int y, int width, std::string_view s,
 }
 
 void Lettering::Logo(Canvas& c, int cx, int y, std::string_view s, int px, Colour top, Colour bottom, Colour glow,
-                     Colour outline) {
+                     Colour outline, const LogoStyle& style) {
   const TextRun run = engine.Render(Face::PGothic, px, true, s);
-  const int margin = px / 6;
+  const int margin = px / style.margin;
   const Mask fill = Padded(run.mask, margin);
-  const Mask edge = Grow(fill, std::max(2, px / 28));
-  const Mask halo = Soften(Grow(fill, px / 12), px / 10);
+  const Mask edge = Grow(fill, std::max(2, px / style.edge));
+  const Mask halo = Soften(Grow(fill, px / style.glowGrow), px / style.glowSoften);
   const int x = cx - run.advance / 2 - margin, topY = y - margin;
-  c.Paint(halo, x, topY, glow, 0.9f);
-  c.Paint(edge, x + 2, topY + 3, shadow_, 0.9f);
+  c.Paint(halo, x, topY, glow, style.glowAlpha);
+  c.Paint(edge, x + style.dropX, topY + style.dropY, shadow_, style.dropAlpha);
   c.Paint(edge, x, topY, outline);
   const int h = fill.height;
   const Colour white = Rgb8(255, 255, 255);
+  const float lit = style.lit;
   c.PaintShaded(fill, x, topY, [&](int, int j) {
     const float t = std::clamp((static_cast<float>(j) - margin) / (h - 2.f * margin), 0.f, 1.f);
-    return t < 0.48f ? Mix(Mix(top, white, 0.35f), top, t / 0.48f) : Mix(top, bottom, (t - 0.48f) / 0.52f);
+    return t < lit ? Mix(Mix(top, white, style.litWhite), top, t / lit) : Mix(top, bottom, (t - lit) / (1.f - lit));
   });
 }
 

@@ -53,37 +53,21 @@ void LeafShape(Canvas& c, float x0, float y0, float x1, float y1, float width, C
 }  // namespace
 
 int Art::Text(Canvas& c, int x, int y, std::string_view s, int px, Colour colour, bool bold, int outline, Colour edge) {
-  const TextRun run = engine_.Render(Face::PGothic, px, bold, s);
-  if (outline > 0) {
-    const Mask padded = Padded(run.mask, outline + 1);
-    c.Paint(Grow(padded, outline), x - outline - 1, y - outline - 1, edge);
-  }
-  c.Paint(run.mask, x, y, colour);
-  return run.advance;
+  return letters_.Line(c, x, y, s, px, colour, bold, Face::PGothic, false, outline, edge);
 }
 
 int Art::Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold, int outline,
                  Colour edge) {
-  return Text(c, cx - Width(s, px, bold) / 2, y, s, px, colour, bold, outline, edge);
+  return letters_.Centred(c, cx, y, s, px, colour, bold, false, outline, edge);
 }
 
-int Art::Width(std::string_view s, int px, bool bold) { return engine_.Measure(Face::PGothic, px, bold, s); }
+int Art::Width(std::string_view s, int px, bool bold) { return letters_.Width(s, px, bold); }
 
 void Art::Logo(Canvas& c, int cx, int y, std::string_view s, int px, Colour top, Colour bottom, Colour glow) {
-  const TextRun run = engine_.Render(Face::PGothic, px, true, s);
-  const int margin = px / 5;
-  const Mask fill = Padded(run.mask, margin);
-  const Mask outline = Grow(fill, std::max(2, px / 18));
-  const Mask halo = Soften(Grow(fill, px / 10), px / 8);
-  const int x = cx - run.advance / 2 - margin, ty = y - margin;
-  c.Paint(halo, x, ty, glow, 0.85f);
-  c.Paint(outline, x + 3, ty + 4, kOutline, 0.6f);
-  c.Paint(outline, x, ty, kOutline);
-  const int h = fill.height;
-  c.PaintShaded(fill, x, ty, [&](int, int j) {
-    const float t = std::clamp((static_cast<float>(j) - margin) / (h - 2.f * margin), 0.f, 1.f);
-    return t < 0.45f ? Mix(Mix(top, kWhite, 0.45f), top, t / 0.45f) : Mix(top, bottom, (t - 0.45f) / 0.55f);
-  });
+  // Rounder than the kit's: more room, a thicker outline and a wider glow, its shadow further off.
+  static constexpr LogoStyle kStyle{.margin = 5, .edge = 18, .glowGrow = 10, .glowSoften = 8, .glowAlpha = 0.85f,
+                                    .dropX = 3, .dropY = 4, .dropAlpha = 0.6f, .lit = 0.45f, .litWhite = 0.45f};
+  letters_.Logo(c, cx, y, s, px, top, bottom, glow, kOutline, kStyle);
 }
 
 void Art::Sky(Canvas& c, unsigned seed) {
@@ -236,7 +220,7 @@ void Art::Character(Canvas& c, int character, float x, float y, float s) {
 
 void Art::Digit(Canvas& c, int digit, int x, int y, int w, int h, int px, Colour top, Colour bottom) {
   const std::string s(1, static_cast<char>('0' + digit));
-  const TextRun run = engine_.Render(Face::Gothic, px, true, s);
+  const TextRun run = letters_.engine.Render(Face::Gothic, px, true, s);
   const int margin = 3;
   const Mask fill = Padded(run.mask, margin);
   const Mask edge = Grow(fill, 2);

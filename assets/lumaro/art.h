@@ -33,11 +33,12 @@ inline constexpr Colour kNight = Rgb8(16, 14, 40);
 
 class Art {
  public:
-  explicit Art(TextEngine& engine) : engine_(engine) {}
-  TextEngine& Engine() { return engine_; }
+  explicit Art(TextEngine& engine) : letters_(engine, palette::kOutline) {}
+  TextEngine& Engine() { return letters_.engine; }
 
-  // A line of text with the top-left of its cell at (x, y); an outline of `outline` pixels in
-  // `edge` when outline > 0. Returns the advance.
+  // The kit's lettering in Lumaro's manner: bold, no drop shadow. A line of text with the
+  // top-left of its cell at (x, y); an outline of `outline` pixels in `edge` when outline > 0.
+  // Returns the advance.
   int Text(Canvas& c, int x, int y, std::string_view s, int px, Colour colour, bool bold = true, int outline = 0,
            Colour edge = palette::kOutline);
   int Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold = true, int outline = 0,
@@ -68,7 +69,7 @@ class Art {
   void Digit(Canvas& c, int digit, int x, int y, int w, int h, int px, Colour top, Colour bottom);
 
  private:
-  TextEngine& engine_;
+  ::assets::kit::Lettering letters_;  // its shadow colour is the logo's drop shadow
 };
 
 }  // namespace lumaro::assets

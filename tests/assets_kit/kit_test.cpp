@@ -77,4 +77,36 @@ TEST(WritePng, TransparentCanvasesKeepTheirCoverage) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Lettering, AnOutlineRingsTheLineAndLeavesItsInk) {
+  TextEngine engine;
+  ASSERT_TRUE(engine.Ready());
+  Lettering letters(engine);
+  const Colour ink = Rgb8(250, 240, 200), edge = Rgb8(30, 20, 60);
+  Canvas plain = Canvas::Clear(80, 40), ringed = Canvas::Clear(80, 40);
+  const int advance = letters.Line(plain, 10, 8, "Aa", 20, ink, true, Face::PGothic, false);
+  EXPECT_EQ(letters.Line(ringed, 10, 8, "Aa", 20, ink, true, Face::PGothic, false, 2, edge), advance);
+  int ring = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x) {
+      if (plain.Coverage(x, y) == 1.f) {
+        EXPECT_FLOAT_EQ(ringed.Get(x, y).r, ink.r) << x << "," << y;  // the ink lies over its outline
+      } else if (plain.Coverage(x, y) == 0.f && ringed.Coverage(x, y) > 0.f) {
+        ++ring;
+        EXPECT_FLOAT_EQ(ringed.Get(x, y).r, edge.r) << x << "," << y;
+      }
+    }
+  EXPECT_GT(ring, 40);
+  // By default a line has no outline but a shadow: the ink one pixel down and right.
+  Canvas shadowed = Canvas::Clear(80, 40);
+  letters.Line(shadowed, 10, 8, "Aa", 20, ink, true);
+  int shadow = 0;
+  for (int y = 1; y < 40; ++y)
+    for (int x = 1; x < 80; ++x)
+      if (plain.Coverage(x, y) == 0.f && shadowed.Coverage(x, y) > 0.f) {
+        ++shadow;
+        EXPECT_GT(plain.Coverage(x - 1, y - 1), 0.f) << x << "," << y;
+      }
+  EXPECT_GT(shadow, 10);
+}
+
 }  // namespace

@@ -152,23 +152,40 @@ class TextEngine {
   std::unique_ptr<Impl> impl_;
 };
 
-// Lettering for pictures: lines of text with a drop shadow, centred lines, wrapped paragraphs, and
-// title words with a gradient fill, a dark outline and a soft glow. `shadow` is the colour of
-// every shadow it casts.
+// The proportions of a title word drawn by Lettering::Logo. Sizes are divisors of the em height.
+struct LogoStyle {
+  int margin = 6;            // room around the word: px / margin
+  int edge = 28;             // the outline's width: px / edge, at least 2
+  int glowGrow = 12;         // the glow reaches px / glowGrow past the word,
+  int glowSoften = 10;       // softened over px / glowSoften,
+  float glowAlpha = 0.9f;    // at this strength
+  int dropX = 2, dropY = 3;  // the outline's shadow, in pixels below and right
+  float dropAlpha = 0.9f;
+  float lit = 0.48f;         // the share of the height that brightens toward the top
+  float litWhite = 0.35f;    // how near white the top of the fill is
+};
+
+// Lettering for pictures: lines of text with a drop shadow or an outline, centred lines, wrapped
+// paragraphs, and title words with a gradient fill, a dark outline and a soft glow. `shadow` is
+// the colour of every shadow it casts.
 class Lettering {
  public:
+  static constexpr Colour kEdge = Rgb8(40, 16, 64);  // outlines unless told otherwise
+
   explicit Lettering(TextEngine& engine, Colour shadow = Rgb8(8, 8, 24)) : engine(engine), shadow_(shadow) {}
 
-  // Draws a line with its cell's top-left at (x, y); returns its advance.
+  // Draws a line with its cell's top-left at (x, y), with an outline `outline` pixels wide in
+  // `edge` when outline > 0; returns its advance.
   int Line(Canvas& c, int x, int y, std::string_view s, int px, Colour colour, bool bold = false,
-           Face face = Face::PGothic, bool shadow = true);
+           Face face = Face::PGothic, bool shadow = true, int outline = 0, Colour edge = kEdge);
   int Width(std::string_view s, int px, bool bold = false);
-  int Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold = false);
+  int Centred(Canvas& c, int cx, int y, std::string_view s, int px, Colour colour, bool bold = false,
+              bool shadow = true, int outline = 0, Colour edge = kEdge);
   // A wrapped paragraph; returns the y below it.
   int Paragraph(Canvas& c, int x, int y, int width, std::string_view s, int px, int lineHeight, Colour colour);
   // A title word centred on cx: the fill runs from `top` (lit near its top) to `bottom`.
   void Logo(Canvas& c, int cx, int y, std::string_view s, int px, Colour top, Colour bottom, Colour glow,
-            Colour outline = Rgb8(40, 16, 64));
+            Colour outline = kEdge, const LogoStyle& style = {});
 
   TextEngine& engine;
 
