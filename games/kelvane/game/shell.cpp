@@ -181,21 +181,14 @@ platform::DialogTemplate VersionDialog(Edition edition) {
   t.fontPoints = 9;
   t.closeBox = true;
   t.icon = MakeIcon();
-  auto control = [&t](ControlKind kind, int id, const char* text, platform::Rect rect) {
-    platform::ControlSpec c;
-    c.kind = kind;
-    c.id = id;
-    c.text = text;
-    c.rect = rect;
-    t.controls.push_back(std::move(c));
-  };
   // Rectangles in dialog units: (left, top, right, bottom). The texts reach to the dialog's
   // right edge, since the layer's font is wider than the one the dialog was laid out for.
-  control(ControlKind::Button, platform::kIdOk, "OK", {100, 45, 150, 59});
-  t.controls.back().defaultButton = true;
-  control(ControlKind::Icon, -1, "", {10, 15, 30, 35});
-  control(ControlKind::Static, -1, VersionText(edition), {40, 15, 155, 23});
-  control(ControlKind::Static, -1, VersionSubText(edition), {40, 30, 155, 38});
+  t.controls = {
+      {ControlKind::Button, platform::kIdOk, "OK", {100, 45, 150, 59}, true},
+      {ControlKind::Icon, -1, "", {10, 15, 30, 35}},
+      {ControlKind::Static, -1, VersionText(edition), {40, 15, 155, 23}},
+      {ControlKind::Static, -1, VersionSubText(edition), {40, 30, 155, 38}},
+  };
   return t;
 }
 

@@ -41,21 +41,14 @@ platform::DialogTemplate RankingDialogTemplate() {
   t.fontFace = "ＭＳ Ｐゴシック";
   t.fontPoints = 9;
   t.closeBox = true;
-  auto control = [&t](ControlKind kind, int id, const char* text, platform::Rect rect) {
-    platform::ControlSpec c;
-    c.kind = kind;
-    c.id = id;
-    c.text = text;
-    c.rect = rect;
-    t.controls.push_back(std::move(c));
-    return &t.controls.back();
+  // Rectangles in dialog units (left, top, right, bottom), in the tab order. The text is 104
+  // units wide (91 in the dialog's first layout): the layer's font is wider, and in 91 units
+  // "名前を入れてください" would lose its last character to a third line.
+  t.controls = {
+      {ControlKind::Button, platform::kIdOk, "OK", {130, 30, 180, 44}, true},
+      {ControlKind::Edit, kNameEdit, "", {21, 54, 143, 68}, false, scorefile::MaxNameBytes},
+      {ControlKind::Static, -1, "ランキング登録です　　　　　　名前を入れてください", {21, 14, 125, 38}},
   };
-  // Rectangles in dialog units (left, top, right, bottom), in the tab order.
-  control(ControlKind::Button, platform::kIdOk, "OK", {130, 30, 180, 44})->defaultButton = true;
-  control(ControlKind::Edit, kNameEdit, "", {21, 54, 143, 68})->byteLimit = scorefile::MaxNameBytes;
-  // The text is 104 units wide (91 in the dialog's first layout): the layer's font is wider, and
-  // in 91 units "名前を入れてください" would lose its last character to a third line.
-  control(ControlKind::Static, -1, "ランキング登録です　　　　　　名前を入れてください", {21, 14, 125, 38});
   return t;
 }
 

@@ -19,17 +19,6 @@ platform::MenuItem Popup(const char* text, std::vector<platform::MenuItem> child
   return m;
 }
 
-void AddControl(platform::DialogTemplate& t, platform::ControlKind kind, int id, const char* text,
-                platform::Rect rect, bool isDefault = false) {
-  platform::ControlSpec c;
-  c.kind = kind;
-  c.id = id;
-  c.text = text;
-  c.rect = rect;
-  c.defaultButton = isDefault;
-  t.controls.push_back(std::move(c));
-}
-
 }  // namespace
 
 std::string ResourceFile(int id) { return std::string(kResourceFolder) + "/" + std::to_string(id) + ".png"; }
@@ -56,10 +45,12 @@ platform::DialogTemplate AboutDialog(platform::PixelBuffer icon) {
   t.fontFace = "MS UI Gothic";
   t.fontPoints = 9;
   t.icon = std::move(icon);
-  AddControl(t, ControlKind::Icon, -1, "", {11, 17, 31, 37});
-  AddControl(t, ControlKind::Static, -1, "Vantor Version 1.0", {40, 10, 175, 18});
-  AddControl(t, ControlKind::Static, -1, "Copyright (C) 2004  横スクロール シューティング", {40, 25, 175, 33});
-  AddControl(t, ControlKind::Button, platform::kIdOk, "OK", {178, 7, 228, 23}, true);
+  t.controls = {
+      {ControlKind::Icon, -1, "", {11, 17, 31, 37}},
+      {ControlKind::Static, -1, "Vantor Version 1.0", {40, 10, 175, 18}},
+      {ControlKind::Static, -1, "Copyright (C) 2004  横スクロール シューティング", {40, 25, 175, 33}},
+      {ControlKind::Button, platform::kIdOk, "OK", {178, 7, 228, 23}, true},
+  };
   return t;
 }
 
@@ -70,9 +61,11 @@ platform::DialogTemplate ScoreDialog() {
   t.size = {186, 74};
   t.fontFace = "MS Shell Dlg";
   t.fontPoints = 8;
-  AddControl(t, ControlKind::Edit, IDC_NAME, "", {17, 17, 166, 34});
-  AddControl(t, ControlKind::Button, platform::kIdOk, "登録", {23, 47, 84, 61}, true);
-  AddControl(t, ControlKind::Button, platform::kIdCancel, "登録しない", {105, 46, 162, 60});
+  t.controls = {
+      {ControlKind::Edit, IDC_NAME, "", {17, 17, 166, 34}},
+      {ControlKind::Button, platform::kIdOk, "登録", {23, 47, 84, 61}, true},
+      {ControlKind::Button, platform::kIdCancel, "登録しない", {105, 46, 162, 60}},
+  };
   return t;
 }
 
